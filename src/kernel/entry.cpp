@@ -1,0 +1,73 @@
+// The kernel's two entries: VEKINITOVL, which hands out the initialisation table, and the command
+// entry CMDENTREE with its refused state, "CTRL" handling and repaint of the disk error area.
+#include "base/base.h"
+#include "diskerror/diskerror.h"
+#include "kernel/kernel.h"
+#include "mm/mm.h"
+
+namespace {
+
+// Used until the application names its own block, so that no command writes through null.
+VekEchange blocPrive{};
+VekEchange* echange = &blocPrive;
+
+bool commenceParMotCle(const char* commande, const char* motCle) {
+    return CHNCOMPARERMAJN(commande, motCle, 3) == 0;
+}
+
+void repeindreSiNecessaire() {
+    if (ERRDISQUEREPEINDRE()) {
+        ERRDISQUEPOSERDRAPEAU(false);
+        ERRDISQUEREAFF();
+    }
+}
+
+} // namespace
+
+VekEchange& ECHANGE() { return *echange; }
+
+extern "C" VEK_EXPORT VekCmdEntree VEKINITOVL(VekEchange* bloc, VekTableInit* table) {
+    if (bloc == nullptr || table == nullptr) return nullptr;
+    echange = bloc;
+    table->adresses = mmAdresses;
+    table->MMINI = MMINI;
+    table->MMFERMER = MMFERMER;
+    table->mmdebut = mmdebut;
+    table->mmfin = mmfin;
+    table->mmuti = mmuti;
+    table->mmsto = mmsto;
+    table->mmmodif = mmmodif;
+    table->mmcre = mmcre;
+    table->mmcons = mmcons;
+    table->mmlib = mmlib;
+    table->mmrea = mmrea;
+    table->mmtai = mmtai;
+    table->mmopt = mmopt;
+    table->mmrapport = mmrapport;
+    // There is no DOS memory block to shrink here: the loader sized the kernel's image.
+    return CMDENTREE;
+}
+
+uint16_t CMDENTREE(const char* commande, char* donnees) {
+    if (commande == nullptr) commande = "";
+    repeindreSiNecessaire();
+    if (NOYAU().refuse && !commenceParMotCle(commande, "INI")) {
+        MSGATTENTE("VEK: Impossible de continuer. Fin du programme.");
+        ARRETFATAL(100);
+    }
+    VekEchange& e = ECHANGE();
+    if (!commenceParMotCle(commande, "DIA")) {
+        uint16_t resultat = CMDEXECUTER(commande, donnees);
+        if (CHNCOMPARER(e.commande_sortie, "CTRL") == 0) e.commande_sortie[0] = '\0';
+        return resultat;
+    }
+    do {
+        CMDEXECUTER("DIA", nullptr);
+        if (CHNCOMPARER(e.commande_sortie, "CTRL") == 0) {
+            e.commande_sortie[0] = '\0';
+            CMDCONSOLE();
+        }
+    } while (e.commande_sortie[0] == '\0');
+    repeindreSiNecessaire();
+    return e.resultat;
+}

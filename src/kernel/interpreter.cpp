@@ -1,0 +1,74 @@
+// The command interpreter: keyword lookup under the folding, automatic "INI", argument splitting
+// and folding, dispatch to the handlers and the result word.
+#include "base/base.h"
+#include "kernel/kernel.h"
+
+namespace {
+
+constexpr const char* kMotsCles[kCmdMotsCles] = {
+    "OUV", "FER", "CHA", "VAL", "REM", "LEC", "DIA", "SUR", "FSU", "OUT",
+    "TOU", "BIP", "GRO", "INI", "FIN", "REA", "RCS", "PAL", "DAN", "VEK",
+    "MON", "DES", "COL", "CHG", "ENC", "REP", "ACC", "TXT", "LAN", "RAZ",
+};
+constexpr int16_t kIndexDia = 6;
+constexpr int16_t kIndexTou = 10;
+constexpr int16_t kIndexIni = 13;
+
+// The reversed separator set: stops at the first separator.
+constexpr const char* kFinMot = "~ ,;\t\r\n\x1a";
+
+NoyauEtat etat;
+
+} // namespace
+
+NoyauEtat& NOYAU() { return etat; }
+
+const char* CMDMOTCLENOM(int16_t index) {
+    return index >= 0 && index < kCmdMotsCles ? kMotsCles[index] : nullptr;
+}
+
+int16_t CMDCHERCHER(const char* commande) {
+    for (int16_t k = 0; k < kCmdMotsCles; ++k) {
+        if (CHNCOMPARERMAJN(commande, kMotsCles[k], 3) == 0) return k;
+    }
+    return -1;
+}
+
+uint16_t CMDEXECUTER(const char* commande, char* donnees) {
+    if (commande == nullptr) commande = "";
+    if (etat.interlude) CMDTXTFIN();
+    if (CHNCOMPARERMAJN(commande, "DIA", 3) == 0) {
+        DLGDIALOGUE();
+        return 0;
+    }
+    return CMDMOTCLE(commande, donnees);
+}
+
+uint16_t CMDMOTCLE(const char* commande, char* donnees) {
+    VekEchange& e = ECHANGE();
+    e.resultat = 0;
+    if (commande == nullptr || commande[0] == '\0') return 0;
+    int16_t k = CMDCHERCHER(commande);
+    if (k < 0) {
+        e.resultat = 8;
+        return 8;
+    }
+    if (!etat.initialise && k != kIndexIni) {
+        char vide[1] = {'\0'};
+        CMDINI(vide, nullptr);
+    }
+    uint16_t fin = CHNSAUTER(commande, 0, kFinMot);
+    uint16_t debut = CHNSAUTER(commande, fin, kCmdSeparateurs);
+    uint16_t resultat = CMDAIGUILLER(k, commande + debut, donnees);
+    ECHANGE().resultat = resultat;
+    return resultat;
+}
+
+uint16_t CMDAIGUILLER(int16_t index, const char* argument, char* donnees) {
+    if (index < 0 || index >= kCmdMotsCles || index == kIndexDia) return 0;
+    // Longer arguments are cut to the room of the copy (81 characters).
+    char copie[kCmdArgument];
+    CHNCOPIERBORNE(copie, argument);
+    if (index != kIndexTou) CHNMAJUSCULES(copie);
+    return CMDGESTIONNAIRE(index)(copie, donnees);
+}

@@ -1,0 +1,46 @@
+// The kernel's entry and command interpreter: the exchange block, the command entry, keyword
+// lookup and dispatch, and the kernel's state flags.
+#pragma once
+
+#include <cstdint>
+
+#include "vek/vek.h"
+
+// The application's exchange block (a private one until VEKINITOVL names the application's).
+VekEchange& ECHANGE();
+
+uint16_t CMDENTREE(const char* commande, char* donnees);
+uint16_t CMDEXECUTER(const char* commande, char* donnees);
+uint16_t CMDMOTCLE(const char* commande, char* donnees);
+uint16_t CMDAIGUILLER(int16_t index, const char* argument, char* donnees);
+
+// The keyword table: 30 three-letter keywords; the position is the keyword's index.
+constexpr int kCmdMotsCles = 30;
+const char* CMDMOTCLENOM(int16_t index);
+// Index of the keyword that the command line starts with, or -1.
+int16_t CMDCHERCHER(const char* commande);
+
+// The command separators and the room of the argument copy.
+constexpr const char* kCmdSeparateurs = " ,;\t\r\n\x1a";
+constexpr int kCmdArgument = 82;
+
+// The kernel's state flags.
+struct NoyauEtat {
+    bool initialise = false; // "INI" succeeded and "FIN" not yet run
+    bool refuse = false;     // a failed "INI": the next other command ends the program
+    bool interlude = false;  // a text interlude is in progress
+};
+NoyauEtat& NOYAU();
+
+// Handlers of the commands; each answers a result code. The argument is the folded copy
+// (for "TOU" the text as the application wrote it).
+using CmdGestionnaire = uint16_t (*)(char* argument, char* donnees);
+CmdGestionnaire CMDGESTIONNAIRE(int16_t index);
+
+// The initialisation and termination ("INI", "FIN"), the dialog ("DIA") and the developer console.
+uint16_t CMDINI(char* argument, char* donnees);
+uint16_t CMDFIN(char* argument, char* donnees);
+void DLGDIALOGUE();
+void CMDCONSOLE();
+// Ends a text interlude that is in progress.
+void CMDTXTFIN();

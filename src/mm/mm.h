@@ -1,0 +1,27 @@
+// The memory manager: numbered objects in a compacted working-memory heap, swapped out to RAM
+// pages and the swap file MM.TMP, with usage levels, usage counts and eviction.
+// The fourteen public operations have the signatures of the initialisation table (vek/vek.h).
+#pragma once
+
+#include <cstdint>
+
+#include "vek/vek.h"
+
+// The public object address table: entry n is object n's data in working memory, or null.
+extern void* mmAdresses[VEK_MM_OBJETS];
+
+int16_t MMINI(int16_t travail, int16_t kram, int16_t kxms, int16_t kfichier, int16_t p0,
+              int16_t p1, int16_t p2, const char* repertoire);
+void MMFERMER();
+int16_t mmdebut();
+void mmfin();
+int16_t mmuti(int16_t objet);
+int16_t mmsto(int16_t objet);
+int16_t mmmodif(int16_t objet);
+int16_t mmcre(uint16_t taille, int16_t priorite);
+int16_t mmcons(int16_t objet, int16_t valeur);
+int16_t mmlib(int16_t objet);
+int16_t mmrea(int16_t objet, uint16_t taille);
+uint16_t mmtai(int16_t objet);
+void mmopt(int16_t drapeau);
+void mmrapport(int16_t drapeau);

@@ -1,0 +1,8 @@
+// SDL input.
+#include "platform/input_sdl.h"
+
+namespace plat {
+
+bool sdlPump(int) { return true; }
+
+} // namespace plat

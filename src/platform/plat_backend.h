@@ -1,0 +1,27 @@
+// Display backends: a table of {name, operations} chosen by VEK_AFFICHAGE ("sdl", "headless") with
+// an ordered fallback; the headless backend is always built and always opens.
+#pragma once
+
+namespace plat {
+
+struct Backend {
+    const char* name;
+    // Acquire the backend's resources (window, renderer); false when it cannot run here.
+    bool (*open)();
+    // Reverse the effects of open(); called at the end of the program or when the video mode ends.
+    void (*close)();
+    // The video memory changed: show it when drawing settles (at most about 60 times a second).
+    void (*present)();
+    // Wait at most timeoutMs (0 = just poll) for OS or scripted input, turning it into BIOS key codes
+    // and mouse handler calls. Returns false when no input can ever come again (headless with its
+    // script exhausted or absent): a caller that waits for the user then ends the program.
+    bool (*pump)(int timeoutMs);
+};
+
+// The backend in use; chosen on first use. Headless when VEK_AFFICHAGE=headless, when no display
+// is available, or when the chosen backend fails to open.
+const Backend& backend();
+// Tests: forget the choice so that the next backend() chooses again.
+void backendReset();
+
+} // namespace plat

@@ -1,0 +1,18 @@
+// Code page 850 <-> UTF-8, used only at the edges (console, file names, keyboard text, tools).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// The Unicode code point of a code page 850 byte.
+char32_t cp850ToUnicode(uint8_t c);
+// The code page 850 byte of a code point; 0 when it has none.
+uint8_t unicodeToCp850(char32_t u);
+std::string cp850ToUtf8(std::string_view cp850);
+// Characters with no code page 850 form become '?'.
+std::string utf8ToCp850(std::string_view utf8);
+
+} // namespace plat

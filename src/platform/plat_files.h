@@ -1,0 +1,70 @@
+// DOS files on Linux: DOS names mapped to paths, handles, DOS error codes, critical errors routed
+// to the installed disk error handler, and the fault-injection seam used by tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// DOS error codes (INT 21h) returned by the file calls below.
+enum DosError : int {
+    kDosOk = 0,
+    kDosFileNotFound = 2,
+    kDosPathNotFound = 3,
+    kDosTooManyFiles = 4,
+    kDosAccessDenied = 5,
+    kDosInvalidHandle = 6,
+    kDosWriteProtect = 19,
+    kDosNotReady = 21,
+    kDosGeneralFailure = 31,
+    kDosSharingViolation = 32,
+    kDosLockViolation = 33,
+    kDosDiskFull = 39,
+};
+
+// The DOS name of a file to its Linux path: "\" to "/", drive letters through VEK_LECTEUR_C ...,
+// a leading "\" on the current drive, "C:\VEK3\" to the kernel's data folder unless VEK_LECTEUR_C
+// is set, code page 850 to UTF-8, and each component matched case-insensitively when the exact
+// name does not exist.
+std::string mapDosName(const char* dosName);
+// The kernel's data folder (drivers, icon strips, palettes, developer screens): VEK_DONNEES, or the
+// build tree's folder next to libvek.so, or the installed one.
+const std::string& dataDirectory();
+
+enum class OpenMode { Read, ReadWrite };
+// Open an existing file; handle >= 0, or -1 with *error set.
+int fileOpen(const char* dosName, OpenMode mode, int* error);
+// Create (or empty) a file for reading and writing.
+int fileCreate(const char* dosName, int* error);
+// Create a file that must not exist yet, refusing symbolic links (used for the swap file).
+int fileCreateExclusive(const char* dosName, int* error);
+bool fileClose(int handle);
+// Position from the start; returns the new position or -1.
+int64_t fileSeek(int handle, int64_t offset, int* error);
+int64_t fileSeekEnd(int handle, int* error);
+// Returns the bytes transferred, or -1 with *error set.
+long fileRead(int handle, void* buffer, size_t n, int* error);
+long fileWrite(int handle, const void* buffer, size_t n, int* error);
+bool fileDelete(const char* dosName, int* error);
+// Lock the whole file for this open file description (kept until it is closed); false when another
+// running copy holds it.
+bool fileLock(int handle, int* error);
+// True when the handle refers to a regular file (not a link, device or folder).
+bool fileIsRegular(int handle);
+
+// Critical errors: a device-level failure (write protect, not ready, I/O error, disk full, locked)
+// calls the installed handler with the DOS interface and obeys it (retry, ignore, fail, terminate).
+using CriticalHandler = uint8_t (*)(uint8_t ah, uint8_t al, uint16_t di);
+CriticalHandler setCriticalHandler(CriticalHandler handler); // returns the previous one
+
+// Fault injection (tests): the n-th file operation from now (1 = the next one) fails with the
+// given DOS error; once, or that one and every later one.
+enum class FaultKind { ReadOnly, IoError, DiskFull, NotReady, Locked };
+void faultInject(int nth, FaultKind kind, bool persistent);
+void faultClear();
+// File operations counted since the last faultInject or faultClear.
+int faultOperationCount();
+
+} // namespace plat

@@ -1,0 +1,19 @@
+// The speaker: a square wave at 1 193 182 / divisor Hz for some ticks (SDL audio; silent when no
+// audio is available). Every beep is recorded for tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace plat {
+
+struct Beep {
+    uint16_t divisor;
+    uint16_t ticks;
+};
+
+void speakerBeep(uint16_t divisor, uint16_t ticks);
+const std::vector<Beep>& speakerRecorded();
+void speakerClearRecord();
+
+} // namespace plat

@@ -1,0 +1,13 @@
+// Screens, objects and windows: the object record format (also the screen file format), field
+// formats, object search and drawing, the window stack, bitmaps, screen files, palettes and the
+// redraw of uncovered regions. Each part has its own header; this one gathers them.
+#pragma once
+
+#include "screens/records.h"
+#include "screens/formats.h"
+#include "screens/objects.h"
+#include "screens/windows.h"
+#include "screens/bitmaps.h"
+#include "screens/screenfiles.h"
+#include "screens/palettes.h"
+#include "screens/redraw.h"
