@@ -1,10 +1,69 @@
-// Video memory: an indexed framebuffer (one EGA colour index per pixel, up to 720 x 350) for the
+// Video memory: an indexed framebuffer (one EGA colour index per pixel, up to 720 x 480) for the
 // graphics modes and an 80 x 25 text screen (character, attribute) with a BIOS-style cursor.
-// Owned by the display work; see the display drivers for how it is drawn.
+// The video driver modules draw into it (they receive its address when they are attached); the
+// display backend shows it; screenshots write it as PNG.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace plat {
+
+constexpr int kVideoMaxWidth = 720;
+constexpr int kVideoMaxHeight = 480;
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+// Layout version of VideoMemory; a driver module built against another layout refuses to attach.
+constexpr uint32_t kVideoLayout = 0x56450001;
+
+enum : uint8_t {
+    kVideoText = 0,     // 80 x 25 text screen shown
+    kVideoGraphics = 1, // framebuffer shown
+};
+
+// Shared with the driver modules: plain data only, fixed layout.
+struct VideoMemory {
+    uint32_t layout;             // kVideoLayout
+    uint8_t mode;                // kVideoText or kVideoGraphics
+    uint8_t monochrome;          // 1: colour 0 black, every other colour white
+    uint16_t width, height;      // graphics mode size in pixels
+    uint32_t changes;            // advanced by every writer; the backend presents on change
+    uint8_t cursorRow, cursorColumn, cursorStart, cursorEnd; // BIOS cursor of page 0
+    uint8_t text[kTextColumns * kTextRows * 2];              // character, attribute per cell
+    uint8_t palette[16][3];      // RGB of the 16 colour indices (EGA colours)
+    uint8_t pixels[kVideoMaxWidth * kVideoMaxHeight];        // row-major, 'width' per row
+};
+
+// The one video memory of the process.
+VideoMemory& videoMemory();
+// The standard EGA colours.
+extern const uint8_t kEgaPalette[16][3];
+// Resets the video memory to a blank 80 x 25 text screen with the cursor at the top left.
+void videoReset();
+// Tell the backend the video memory changed (it presents when drawing settles).
+void videoChanged();
+// Writes what the screen shows now (graphics framebuffer or rendered text screen) as a PNG
+// image; false when the file cannot be written.
+bool videoScreenshot(const char* path);
+// Renders what the screen shows into 'rgb' (3 bytes per pixel, room for 720 x 480); sets the size.
+void videoRender(uint8_t* rgb, int* width, int* height);
+// BIOS teletype output of console text: on the text screen (scrolling) or, in graphics mode,
+// drawn over the framebuffer in the 8 x 16 font.
+void videoTeletype(const char* cp850, size_t n);
+
+// The display adapter the BIOS reports (for the adapter probe). Default VGA; VEK_ADAPTATEUR
+// ("VGA", "EGA", "CGA", "MCGA", "HER", "MDA", "AUCUN") or videoSetAdapter (tests) change it.
+enum class Adapter { Vga, Ega, Cga, Mcga, Hercules, Monochrome, None };
+Adapter videoAdapter();
+void videoSetAdapter(Adapter adapter);
+// The BIOS answers used by the probe.
+// INT 10h AX=1A00h: true (AL = 1Ah) with the active display code in BL, or false.
+bool biosDisplayCombination(uint8_t* activeCode);
+// INT 10h AH=12h BL=10h: BL as it comes back.
+uint8_t biosEgaInfo();
+// INT 11h equipment word.
+uint16_t biosEquipment();
+// Port 3BAh (monochrome status; bit 7 toggles on a Hercules card).
+uint8_t portRead3BA();
 
 } // namespace plat
