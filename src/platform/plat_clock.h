@@ -17,6 +17,17 @@ void clockAdvance(uint32_t ticks);
 // Milliseconds until the tick count reaches 'tick' (0 when it has), for sleeping pumps.
 int clockMsUntil(uint32_t tick);
 
+// Today's local date and the time of day. The time of day is that of the tick count, as the BIOS
+// keeps it (virtual clock: midnight plus the virtual ticks); the date is the system's.
+struct DateTime {
+    int year, month, day; // year in full (2026), month 1-12, day 1-31
+    int weekday;          // 0 = Sunday
+    int hour, minute, second;
+};
+DateTime clockDateTime();
+// Tests: answer this date (year, month, day, weekday) instead of the system's; null: system again.
+void clockSetDate(const DateTime* fixed);
+
 constexpr double kTicksPerSecond = 1193182.0 / 65536.0;
 
 } // namespace plat

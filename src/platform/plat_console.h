@@ -7,5 +7,8 @@
 namespace plat {
 
 void consoleWrite(const char* cp850, size_t n);
+// The display work installs this to show console text on the text or graphics screen; null
+// removes it. Standard error always receives the text.
+void consoleSetDisplay(void (*show)(const char* cp850, size_t n));
 
 } // namespace plat

@@ -12,7 +12,10 @@ struct Beep {
     uint16_t ticks;
 };
 
+// Starts the tone (and records it); the caller waits the ticks and then calls speakerStop. A
+// divisor of 0 is the timer's 65536.
 void speakerBeep(uint16_t divisor, uint16_t ticks);
+void speakerStop();
 const std::vector<Beep>& speakerRecorded();
 void speakerClearRecord();
 

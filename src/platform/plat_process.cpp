@@ -1,0 +1,17 @@
+// Ending the program: the backend gives back its window, output is flushed, then the exit.
+#include "platform/plat_process.h"
+
+#include "platform/plat_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace plat {
+
+void processExit(int code) {
+    backend().close();
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+} // namespace plat
