@@ -44,6 +44,10 @@ template <size_t N> void ECRNOMFICHIER(char (&nom)[N], const char* extension, in
     ECRNOMFICHIER(nom, N, extension, avecRepertoire);
 }
 
+// Finds a screen or bitmap file: the name with the default directory, the name alone, then in
+// "VEK3\", "\VEK3\" and "C:\VEK3\", each completed with the extension. Returns the size of the
+// first one that opens (its name in 'trouve'), or -1.
+int32_t ECRCHERCHERFICHIER(const char* nom, const char* extension, char* trouve, size_t room);
 // Reads a bitmap file into a new MM object (kept), or 0.
 int16_t ECRLIREPMP(const char* nom);
 // Registers / releases one use of a bitmap name; 1, or 0 when the directory is not usable.
@@ -72,6 +76,7 @@ int16_t ECRCHERCHEBM(const char* nom, int16_t* objet);
 int16_t ECRCOMPTEBM(int16_t index, int16_t changement);
 int16_t ECRINSREPBM(const char* nom, int16_t objet);
 int16_t ECRSUPREPBM(int16_t index);
-// Directory state: its MM object (created by ECRINIT) and its entry count.
-int16_t& ECRREPBMOBJET();
+// Directory state: its MM object and its entry count; ECRINIT hands over a new empty directory.
+int16_t ECRREPBMOBJET();
+void ECRREPBMPOSER(int16_t objet);
 int16_t ECRNOMBREBM();
