@@ -1,27 +1,390 @@
-// DOS files on Linux (first version: every call refuses).
+// DOS files on Linux: small DOS-like handles over descriptors, DOS error codes, device-level
+// failures routed to the installed critical-error handler, and the fault-injection seam.
 #include "platform/plat_files.h"
+#include "platform/plat_names.h"
+
+#include "platform/plat_process.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace plat {
+namespace {
 
-std::string mapDosName(const char* dosName) { return dosName ? dosName : ""; }
-const std::string& dataDirectory() {
-    static std::string d = ".";
-    return d;
+// Handles 0 to 4 are the standard DOS devices; files get 5 and up, as under DOS.
+constexpr int kPremierHandle = 5;
+constexpr int kHandlesMax = 1024;
+// A handler that keeps answering "retry" to a failure that never clears is answered "fail" in the
+// end, so that no automated handler can hang the program.
+constexpr int kEssaisMax = 10000;
+constexpr int kCodeQuitter = 100;
+
+struct Fichier {
+    int fd = -1;
+    int lecteur = 2;
+    bool ecriture = false;
+};
+std::vector<Fichier> fichiers;
+
+CriticalHandler gestionnaire = nullptr;
+
+struct Panne {
+    bool active = false;
+    int cible = 0;
+    bool persistante = false;
+    FaultKind genre = FaultKind::IoError;
+};
+Panne panne;
+int operations = 0;
+
+Fichier* fichierDe(int handle) {
+    size_t i = static_cast<size_t>(handle - kPremierHandle);
+    if (handle < kPremierHandle || i >= fichiers.size() || fichiers[i].fd < 0) return nullptr;
+    return &fichiers[i];
 }
-int fileOpen(const char*, OpenMode, int* error) { *error = kDosFileNotFound; return -1; }
-int fileCreate(const char*, int* error) { *error = kDosAccessDenied; return -1; }
-int fileCreateExclusive(const char*, int* error) { *error = kDosAccessDenied; return -1; }
-bool fileClose(int) { return false; }
-int64_t fileSeek(int, int64_t, int* error) { *error = kDosInvalidHandle; return -1; }
-int64_t fileSeekEnd(int, int* error) { *error = kDosInvalidHandle; return -1; }
-long fileRead(int, void*, size_t, int* error) { *error = kDosInvalidHandle; return -1; }
-long fileWrite(int, const void*, size_t, int* error) { *error = kDosInvalidHandle; return -1; }
-bool fileDelete(const char*, int* error) { *error = kDosFileNotFound; return false; }
-bool fileLock(int, int* error) { *error = kDosInvalidHandle; return false; }
-bool fileIsRegular(int) { return false; }
-CriticalHandler setCriticalHandler(CriticalHandler) { return nullptr; }
-void faultInject(int, FaultKind, bool) {}
-void faultClear() {}
-int faultOperationCount() { return 0; }
+
+int nouveauHandle(int fd, int lecteur, bool ecriture) {
+    for (size_t i = 0; i < fichiers.size(); ++i)
+        if (fichiers[i].fd < 0) {
+            fichiers[i] = {fd, lecteur, ecriture};
+            return kPremierHandle + static_cast<int>(i);
+        }
+    if (fichiers.size() >= static_cast<size_t>(kHandlesMax)) return -1;
+    fichiers.push_back({fd, lecteur, ecriture});
+    return kPremierHandle + static_cast<int>(fichiers.size()) - 1;
+}
+
+// One failure as DOS would see it: the error returned to the caller and, for a device-level
+// failure, the critical-error code passed to the handler (-1: not a critical error).
+struct Defaut {
+    int dos;
+    int critique;
+};
+
+Defaut defautDeErrno(int e, bool ecriture, const std::string* chemin) {
+    switch (e) {
+    case EROFS: return {kDosWriteProtect, 0x00};
+    case EIO: return {kDosGeneralFailure, ecriture ? 0x0A : 0x04};
+    case ENOSPC:
+    case EDQUOT: return {kDosDiskFull, 0x0A};
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case ENOTCONN:
+    case ESTALE: return {kDosNotReady, 0x02};
+    case EAGAIN:
+    case EDEADLK: return {kDosLockViolation, 0x0E};
+    case ENOENT: return {chemin ? missingError(*chemin) : kDosFileNotFound, -1};
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return {kDosPathNotFound, -1};
+    case EMFILE:
+    case ENFILE: return {kDosTooManyFiles, -1};
+    case EBADF: return {kDosInvalidHandle, -1};
+    default: return {kDosAccessDenied, -1};
+    }
+}
+
+Defaut defautInjecte(FaultKind genre, bool ecriture) {
+    switch (genre) {
+    case FaultKind::ReadOnly: return {kDosWriteProtect, 0x00};
+    case FaultKind::IoError: return {kDosGeneralFailure, ecriture ? 0x0A : 0x04};
+    case FaultKind::DiskFull: return {kDosDiskFull, 0x0A};
+    case FaultKind::NotReady: return {kDosNotReady, 0x02};
+    case FaultKind::Locked: return {kDosLockViolation, 0x0E};
+    }
+    return {kDosGeneralFailure, 0x0C};
+}
+
+// Counts one file operation; true when the injected fault strikes it.
+bool panneFrappe() {
+    ++operations;
+    if (!panne.active) return false;
+    if (operations == panne.cible) {
+        if (!panne.persistante) panne.active = false;
+        return true;
+    }
+    return panne.persistante && operations > panne.cible;
+}
+
+[[noreturn]] void quitter() {
+    std::fputs("\nvek: erreur de disque, arret demande par l'utilisateur (Quitter).\n"
+               "vek: disk error, the user chose to quit.\n",
+               stderr);
+    processExit(kCodeQuitter);
+}
+
+enum class Reponse { Reessayer, Ignorer, Echouer };
+
+// The handler's answer to a critical failure; without a handler the call simply fails.
+Reponse demander(const Defaut& d, bool ecriture, int lecteur, int essai) {
+    if (d.critique < 0 || gestionnaire == nullptr) return Reponse::Echouer;
+    // AH: disk error (bit 7 clear), data area, fail, retry and ignore allowed; bit 0 for a write.
+    uint8_t ah = static_cast<uint8_t>(0x3E | (ecriture ? 1 : 0));
+    uint8_t reponse = gestionnaire(ah, static_cast<uint8_t>(lecteur), static_cast<uint16_t>(d.critique));
+    switch (reponse) {
+    case 0: return Reponse::Ignorer;
+    case 1: return essai < kEssaisMax ? Reponse::Reessayer : Reponse::Echouer;
+    case 2: quitter();
+    default: return Reponse::Echouer;
+    }
+}
+
+// Runs one file operation with the critical-error protocol. 'essayer' makes one real attempt and
+// returns >= 0 or -1 with errno set; 'ignore' is what an ignored failure answers (-1: cannot be
+// ignored, it fails).
+template <typename F>
+int64_t executer(bool ecriture, int lecteur, int* error, int64_t ignore, const std::string* chemin, F essayer) {
+    for (int essai = 0;; ++essai) {
+        Defaut d{};
+        if (panneFrappe()) {
+            d = defautInjecte(panne.genre, ecriture);
+        } else {
+            errno = 0;
+            int64_t r = essayer();
+            if (r >= 0) {
+                *error = kDosOk;
+                return r;
+            }
+            d = defautDeErrno(errno, ecriture, chemin);
+        }
+        switch (demander(d, ecriture, lecteur, essai)) {
+        case Reponse::Reessayer: continue;
+        case Reponse::Ignorer:
+            if (ignore >= 0) {
+                *error = kDosOk;
+                return ignore;
+            }
+            [[fallthrough]];
+        case Reponse::Echouer: *error = d.dos; return -1;
+        }
+    }
+}
+
+int ouvrirFd(const std::string& chemin, int drapeaux, mode_t droits) {
+    // Non-blocking open so that a FIFO or device cannot hang the call; only regular files are
+    // DOS files.
+    int fd = open(chemin.c_str(), drapeaux | O_CLOEXEC | O_NONBLOCK, droits);
+    if (fd < 0) return -1;
+    struct stat s {};
+    if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
+        close(fd);
+        errno = S_ISDIR(s.st_mode) ? EISDIR : EACCES;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int ouvrirAvec(const char* dosName, int drapeaux, bool ecriture, int* error) {
+    std::string chemin;
+    int erreurNom = 0;
+    bool nomValide = mapName(dosName, &chemin, &erreurNom);
+    int lecteur = driveOf(dosName);
+    int64_t fd = executer(ecriture, lecteur, error, -1, &chemin, [&]() -> int64_t {
+        if (!nomValide) {
+            errno = 0;
+            return -2;
+        }
+        return ouvrirFd(chemin, drapeaux, 0666);
+    });
+    if (fd == -2 || (!nomValide && fd < 0)) {
+        *error = erreurNom;
+        return -1;
+    }
+    if (fd < 0) return -1;
+    int handle = nouveauHandle(static_cast<int>(fd), lecteur, ecriture);
+    if (handle < 0) {
+        close(static_cast<int>(fd));
+        *error = kDosTooManyFiles;
+    }
+    return handle;
+}
+
+} // namespace
+
+int fileOpen(const char* dosName, OpenMode mode, int* error) {
+    bool ecriture = mode == OpenMode::ReadWrite;
+    return ouvrirAvec(dosName, ecriture ? O_RDWR : O_RDONLY, ecriture, error);
+}
+
+int fileCreate(const char* dosName, int* error) {
+    int handle = ouvrirAvec(dosName, O_RDWR | O_CREAT | O_TRUNC, true, error);
+    if (handle < 0 && *error == kDosFileNotFound) *error = kDosPathNotFound;
+    return handle;
+}
+
+int fileCreateExclusive(const char* dosName, int* error) {
+    int handle = ouvrirAvec(dosName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, true, error);
+    if (handle < 0 && *error == kDosFileNotFound) *error = kDosPathNotFound;
+    return handle;
+}
+
+bool fileClose(int handle) {
+    Fichier* f = fichierDe(handle);
+    int erreur = 0;
+    int lecteur = f ? f->lecteur : 2;
+    int64_t r = executer(true, lecteur, &erreur, 0, nullptr, [&]() -> int64_t {
+        if (f == nullptr) {
+            errno = EBADF;
+            return -1;
+        }
+        int fd = f->fd;
+        f->fd = -1;
+        // The descriptor is released whatever close answers; a late write error is reported.
+        if (close(fd) != 0 && errno != EINTR) return -1;
+        return 0;
+    });
+    return r >= 0;
+}
+
+int64_t fileSeek(int handle, int64_t offset, int* error) {
+    Fichier* f = fichierDe(handle);
+    return executer(false, f ? f->lecteur : 2, error, offset, nullptr, [&]() -> int64_t {
+        if (f == nullptr) {
+            errno = EBADF;
+            return -1;
+        }
+        return lseek(f->fd, offset, SEEK_SET);
+    });
+}
+
+int64_t fileSeekEnd(int handle, int* error) {
+    Fichier* f = fichierDe(handle);
+    return executer(false, f ? f->lecteur : 2, error, -1, nullptr, [&]() -> int64_t {
+        if (f == nullptr) {
+            errno = EBADF;
+            return -1;
+        }
+        return lseek(f->fd, 0, SEEK_END);
+    });
+}
+
+long fileRead(int handle, void* buffer, size_t n, int* error) {
+    Fichier* f = fichierDe(handle);
+    size_t lus = 0;
+    int64_t r = executer(false, f ? f->lecteur : 2, error, static_cast<int64_t>(n), nullptr, [&]() -> int64_t {
+        if (f == nullptr) {
+            errno = EBADF;
+            return -1;
+        }
+        while (lus < n) {
+            ssize_t k = read(f->fd, static_cast<char*>(buffer) + lus, n - lus);
+            if (k < 0 && errno == EINTR) continue;
+            if (k < 0) return -1;
+            if (k == 0) break;
+            lus += static_cast<size_t>(k);
+        }
+        return static_cast<int64_t>(lus);
+    });
+    return static_cast<long>(r);
+}
+
+long fileWrite(int handle, const void* buffer, size_t n, int* error) {
+    Fichier* f = fichierDe(handle);
+    size_t ecrits = 0;
+    int64_t r = executer(true, f ? f->lecteur : 2, error, static_cast<int64_t>(n), nullptr, [&]() -> int64_t {
+        if (f == nullptr) {
+            errno = EBADF;
+            return -1;
+        }
+        if (n == 0) {
+            // As DOS: a write of no bytes sets the end of the file at the current position.
+            off_t ici = lseek(f->fd, 0, SEEK_CUR);
+            if (ici < 0 || ftruncate(f->fd, ici) != 0) return -1;
+            return 0;
+        }
+        // A write that stops short (disk full) is an error: the rest is written on a retry.
+        while (ecrits < n) {
+            ssize_t k = write(f->fd, static_cast<const char*>(buffer) + ecrits, n - ecrits);
+            if (k < 0 && errno == EINTR) continue;
+            if (k < 0) return -1;
+            if (k == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            ecrits += static_cast<size_t>(k);
+        }
+        return static_cast<int64_t>(ecrits);
+    });
+    return static_cast<long>(r);
+}
+
+bool fileDelete(const char* dosName, int* error) {
+    std::string chemin;
+    int erreurNom = 0;
+    bool nomValide = mapName(dosName, &chemin, &erreurNom);
+    int64_t r = executer(true, driveOf(dosName), error, 0, &chemin, [&]() -> int64_t {
+        if (!nomValide) {
+            errno = 0;
+            return -2;
+        }
+        struct stat s {};
+        if (lstat(chemin.c_str(), &s) == 0 && S_ISDIR(s.st_mode)) {
+            errno = EACCES;
+            return -1;
+        }
+        return unlink(chemin.c_str());
+    });
+    if (r == -2 || (!nomValide && r < 0)) {
+        *error = erreurNom;
+        return false;
+    }
+    return r >= 0;
+}
+
+bool fileLock(int handle, int* error) {
+    Fichier* f = fichierDe(handle);
+    int64_t r = executer(true, f ? f->lecteur : 2, error, 0, nullptr, [&]() -> int64_t {
+        if (f == nullptr) {
+            errno = EBADF;
+            return -1;
+        }
+        // A lock of the open file description: another descriptor of the same file closed
+        // elsewhere in this process does not drop it.
+        struct flock verrou {};
+        verrou.l_type = f->ecriture ? F_WRLCK : F_RDLCK;
+        verrou.l_whence = SEEK_SET;
+        if (fcntl(f->fd, F_OFD_SETLK, &verrou) == 0) return 0;
+        if (errno == EACCES || errno == EAGAIN) {
+            errno = EAGAIN;
+            return -1;
+        }
+        if (errno != EINVAL) return -1;
+        if (flock(f->fd, (f->ecriture ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
+        if (errno == EWOULDBLOCK) errno = EAGAIN;
+        return -1;
+    });
+    return r >= 0;
+}
+
+bool fileIsRegular(int handle) {
+    Fichier* f = fichierDe(handle);
+    struct stat s {};
+    return f != nullptr && fstat(f->fd, &s) == 0 && S_ISREG(s.st_mode);
+}
+
+CriticalHandler setCriticalHandler(CriticalHandler handler) {
+    CriticalHandler avant = gestionnaire;
+    gestionnaire = handler;
+    return avant;
+}
+
+void faultInject(int nth, FaultKind kind, bool persistent) {
+    operations = 0;
+    panne = {nth >= 1, nth, persistent, kind};
+}
+
+void faultClear() {
+    operations = 0;
+    panne = {};
+}
+
+int faultOperationCount() { return operations; }
 
 } // namespace plat
