@@ -25,3 +25,9 @@ int16_t mmrea(int16_t objet, uint16_t taille);
 uint16_t mmtai(int16_t objet);
 void mmopt(int16_t drapeau);
 void mmrapport(int16_t drapeau);
+
+// The MM's state for the rest of the kernel: the last MM error code (0 when none), whether a
+// failure of the MM itself has blocked all object work, and whether the MM is initialised.
+uint8_t mmCodeErreur();
+bool mmBloque();
+bool mmInitialise();

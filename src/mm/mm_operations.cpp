@@ -1,0 +1,342 @@
+// The MM's public operations: usage levels on the usage stack, usage counts, eviction to make
+// room, and the fourteen operations of the initialisation table built on mm1.
+#include <bitset>
+
+#include "base/base.h"
+#include "mm/mm_interne.h"
+
+namespace {
+
+constexpr uint16_t kTailleTNU = kMmObjets * 2;
+
+uint8_t* entreePile(uint16_t i) {
+    return static_cast<uint8_t*>(mmAdresses[MMETAT().pile]) + size_t(i) * 2;
+}
+
+uint8_t* entreeTNU(int16_t objet) {
+    return static_cast<uint8_t*>(mmAdresses[MMETAT().tnu]) + size_t(objet) * 2;
+}
+
+bool propre(int16_t n) {
+    const MmEtat& e = MMETAT();
+    return n == e.tao || n == e.pile || n == e.tnu;
+}
+
+bool utilisateurValide(int16_t n) {
+    return n >= 1 && n < kMmObjets && !propre(n) && MMETAT().taille[n] != 0;
+}
+
+// The public operations refuse all object work, silently, once the MM is blocked.
+bool bloque() { return MMETAT().initialise && MMETAT().bloque; }
+
+bool tnuPret(int16_t objet, const char* ou) {
+    if (objet >= 1 && objet < kMmObjets && mmAdresses[MMETAT().tnu] != nullptr) return true;
+    mmErreurInterne(7, ou, true);
+    return false;
+}
+
+bool listeDansNiveau(int16_t n) { return mmPile_Chercher(n) >= 0; }
+
+} // namespace
+
+// ---- Usage stack ------------------------------------------------------------------------------
+
+int16_t mmPile_Empiler(uint16_t entree) {
+    MmEtat& e = MMETAT();
+    if (e.entrees >= kMmPileEntrees || mmAdresses[e.pile] == nullptr) {
+        mmErreurInterne(13, "Pile pleine", true);
+        return 0;
+    }
+    mmEcrire16(entreePile(e.entrees), entree);
+    ++e.entrees;
+    return 1;
+}
+
+int16_t mmPile_DebutNiveau() {
+    MmEtat& e = MMETAT();
+    if (mmPile_Empiler(0) == 0) return 0;
+    e.debutNiveau = e.entrees;
+    return 1;
+}
+
+int16_t mmPile_FinNiveau() {
+    MmEtat& e = MMETAT();
+    if (e.debutNiveau == 0 || e.entrees == 0) {
+        mmErreurInterne(13, "mmPile_FinNiveau, pile vide", true);
+        return 0;
+    }
+    if (e.debutNiveau > e.entrees || mmLire16(entreePile(uint16_t(e.debutNiveau - 1))) != 0) {
+        mmErreurInterne(13, "mmPile_FinNiveau, incoherence", true);
+        return 0;
+    }
+    e.entrees = uint16_t(e.debutNiveau - 1);
+    uint16_t debut = 0;
+    for (uint16_t i = e.entrees; i > 0; --i) {
+        if (mmLire16(entreePile(uint16_t(i - 1))) == 0) {
+            debut = i;
+            break;
+        }
+    }
+    e.debutNiveau = debut;
+    return 1;
+}
+
+int16_t mmPile_Lire(int i) {
+    const MmEtat& e = MMETAT();
+    if (i < 0 || e.debutNiveau + i >= e.entrees) return -1;
+    return int16_t(mmLire16(entreePile(uint16_t(e.debutNiveau + i))));
+}
+
+int mmPile_Chercher(int16_t objet) {
+    const MmEtat& e = MMETAT();
+    for (int i = 0; e.debutNiveau + i < e.entrees; ++i)
+        if (int16_t(mmLire16(entreePile(uint16_t(e.debutNiveau + i)))) == objet) return i;
+    return -1;
+}
+
+void mmPile_Retirer(int i) {
+    MmEtat& e = MMETAT();
+    if (i < 0 || e.debutNiveau + i >= e.entrees) return;
+    for (uint16_t j = uint16_t(e.debutNiveau + i); j + 1 < e.entrees; ++j)
+        mmEcrire16(entreePile(j), mmLire16(entreePile(uint16_t(j + 1))));
+    --e.entrees;
+}
+
+// ---- Usage counts -----------------------------------------------------------------------------
+
+void mmTNU_RAZ(int16_t objet) {
+    if (tnuPret(objet, "mmTNU_RAZ")) mmEcrire16(entreeTNU(objet), 0);
+}
+
+void mmTNU_Inc(int16_t objet) {
+    if (!tnuPret(objet, "mmTNU_Inc")) return;
+    if (mmLire16(entreeTNU(objet)) == 0xFFFF)
+        for (int16_t n = 0; n < kMmObjets; ++n)
+            mmEcrire16(entreeTNU(n), uint16_t(mmLire16(entreeTNU(n)) >> 1));
+    mmEcrire16(entreeTNU(objet), uint16_t(mmLire16(entreeTNU(objet)) + 1));
+}
+
+uint16_t mmTNU_Lire(int16_t objet) {
+    return tnuPret(objet, "mmTNU_Lire") ? mmLire16(entreeTNU(objet)) : 0;
+}
+
+// ---- Eviction ---------------------------------------------------------------------------------
+
+int16_t mmFairePlace(uint16_t octets) {
+    MmEtat& e = MMETAT();
+    std::bitset<kMmObjets> protege;
+    for (int i = 0;; ++i) {
+        int16_t n = mmPile_Lire(i);
+        if (n < 0) break;
+        if (n < kMmObjets) protege.set(size_t(n));
+    }
+    // When even evicting every candidate would not make room, nothing is swapped out in vain.
+    uint32_t possible = mmTravail('p', 0, 0);
+    for (int16_t n = 1; n < kMmObjets; ++n)
+        if (mmEnTravail(n) && !propre(n) && !protege.test(size_t(n))) possible += e.taille[n] + 2u;
+    if (possible < octets) return 0;
+
+    while (mmTravail('p', 0, 0) < octets) {
+        int16_t victime = 0;
+        uint16_t compte = 0;
+        for (int16_t n = 1; n < kMmObjets; ++n) {
+            if (!mmEnTravail(n) || propre(n) || protege.test(size_t(n))) continue;
+            uint16_t c = mmLire16(entreeTNU(n));
+            if (victime == 0 || c < compte || (c == compte && e.taille[n] < e.taille[victime])) {
+                victime = n;
+                compte = c;
+            }
+        }
+        if (victime == 0) return 0;
+        if (mm1('s', victime, 0) == 0) {
+            mmErreur(e.code, "mmFairePlace, echec anormal du mm1('s'...)");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// ---- The fourteen public operations -------------------------------------------------------------
+
+int16_t MMINI(int16_t travail, int16_t kram, int16_t kxms, int16_t kfichier, int16_t p0,
+              int16_t p1, int16_t p2, const char* repertoire) {
+    MmEtat& e = MMETAT();
+    if (mm1init(uint16_t(travail), kram, uint16_t(kxms), uint16_t(kfichier), uint16_t(p0),
+                uint16_t(p1), uint16_t(p2), repertoire) == 0)
+        return 0;
+    e.entrees = 0;
+    e.debutNiveau = 0;
+    e.pile = int16_t(mmTravail('a', 0, kMmPileEntrees * 2));
+    if (e.pile == 0) {
+        mmErreurInterne(13, "Creation", true);
+        return 0;
+    }
+    e.tnu = int16_t(mmTravail('a', 0, kTailleTNU));
+    if (e.tnu == 0) {
+        mmErreurInterne(14, "Creation", true);
+        return 0;
+    }
+    for (int16_t n = 0; n < kMmObjets; ++n) mmEcrire16(entreeTNU(n), 0);
+    return 1;
+}
+
+void MMFERMER() {
+    MmEtat& e = MMETAT();
+    if (!e.initialise) return;
+    if (e.tnu != 0) mmTravail('l', e.tnu, 0);
+    if (e.pile != 0) mmTravail('l', e.pile, 0);
+    e.tnu = 0;
+    e.pile = 0;
+    e.entrees = 0;
+    e.debutNiveau = 0;
+    mm1fin();
+}
+
+int16_t mmdebut() {
+    MmEtat& e = MMETAT();
+    if (!e.initialise) {
+        mmErreurAppelant(1, "mmdebut");
+        return 0;
+    }
+    if (e.bloque) return 0;
+    return mmPile_DebutNiveau();
+}
+
+void mmfin() {
+    MmEtat& e = MMETAT();
+    if (!e.initialise) {
+        mmErreurAppelant(1, "mmfin");
+        return;
+    }
+    if (e.bloque) return;
+    mmPile_FinNiveau();
+    if (e.bloque) return;
+    for (int i = 0;;) {
+        int16_t n = mmPile_Lire(i);
+        if (n < 0) break;
+        if (n >= 1 && n < kMmObjets && mmEnTravail(n)) {
+            ++i;
+        } else if (n < 1 || n >= kMmObjets || e.taille[n] == 0) {
+            mmPile_Retirer(i);
+        } else if (mmFairePlace(e.taille[n]) == 0) {
+            if (e.bloque) return;
+            mmPile_Retirer(i);
+        } else if (mm1('u', n, 0) == 0) {
+            mmErreurInterne(e.code, "mmfin", true);
+            return;
+        } else {
+            ++i;
+        }
+    }
+}
+
+int16_t mmuti(int16_t objet) {
+    MmEtat& e = MMETAT();
+    if (bloque()) return 0;
+    if (!utilisateurValide(objet)) {
+        mmErreurAppelant(7, "mmuti");
+        return 0;
+    }
+    if (mmEnTravail(objet) && listeDansNiveau(objet)) return 1;
+    if (!mmEnTravail(objet)) {
+        if (mmFairePlace(e.taille[objet]) == 0) {
+            if (!e.bloque) e.code = 5;
+            return 0;
+        }
+        if (mm1('u', objet, 0) == 0) {
+            mmErreurInterne(e.code, "mmuti, echec anormal de mm1('u'...)", true);
+            return 0;
+        }
+    }
+    mmPile_Empiler(uint16_t(objet));
+    mmTNU_Inc(objet);
+    return 1;
+}
+
+int16_t mmsto(int16_t objet) {
+    if (bloque()) return 0;
+    if (!utilisateurValide(objet)) {
+        mmErreurAppelant(7, "mmsto");
+        return 0;
+    }
+    int i = mmEnTravail(objet) ? mmPile_Chercher(objet) : -1;
+    if (i < 0) {
+        mmErreurAppelant(12, "mmsto");
+        return 0;
+    }
+    mmPile_Retirer(i);
+    return 1;
+}
+
+int16_t mmmodif(int16_t objet) {
+    if (bloque()) return 0;
+    if (!utilisateurValide(objet)) {
+        mmErreurAppelant(7, "mmmodif");
+        return 0;
+    }
+    if (!mmEnTravail(objet) || !listeDansNiveau(objet)) {
+        mmErreurAppelant(12, "mmmodif");
+        return 0;
+    }
+    return int16_t(mm1('m', objet, 0));
+}
+
+int16_t mmcre(uint16_t taille, int16_t priorite) {
+    MmEtat& e = MMETAT();
+    if (bloque()) return 0;
+    if (e.initialise && mmFairePlace(taille) == 0) {
+        if (!e.bloque) e.code = 5;
+        return 0;
+    }
+    int16_t n = int16_t(mm1('a', priorite, taille));
+    if (n == 0) return 0;
+    mmTNU_RAZ(n);
+    mmPile_Empiler(uint16_t(n));
+    return n;
+}
+
+int16_t mmcons(int16_t objet, int16_t valeur) {
+    if (bloque()) return 0;
+    return int16_t(mm1('c', objet, uint16_t(valeur)));
+}
+
+int16_t mmlib(int16_t objet) {
+    if (bloque()) return 0;
+    if (!utilisateurValide(objet)) {
+        mmErreurAppelant(7, "mmlib");
+        return 0;
+    }
+    return int16_t(mm1('l', objet, 0));
+}
+
+int16_t mmrea(int16_t objet, uint16_t taille) {
+    MmEtat& e = MMETAT();
+    if (bloque()) return 0;
+    if (!utilisateurValide(objet)) {
+        mmErreurAppelant(7, "mmrea");
+        return 0;
+    }
+    if (!mmEnTravail(objet) || !listeDansNiveau(objet)) {
+        mmErreurAppelant(12, "mmrea");
+        return 0;
+    }
+    if (taille > e.taille[objet] && mmFairePlace(uint16_t(taille - e.taille[objet])) == 0) {
+        if (!e.bloque) mmErreurAppelant(5, "mmrea");
+        return 0;
+    }
+    uint16_t r = mm1('r', objet, taille);
+    if (r == 0) mmErreur(e.code, "mmrea, echec anormal du mm1('r'...)");
+    return int16_t(r);
+}
+
+uint16_t mmtai(int16_t objet) {
+    if (bloque()) return 0;
+    if (!utilisateurValide(objet)) {
+        mmErreurAppelant(7, "mmtai");
+        return 0;
+    }
+    return mm1('t', objet, 0);
+}
+
+void mmopt(int16_t drapeau) { MMETAT().optimise = drapeau != 0; }
+void mmrapport(int16_t drapeau) { MMETAT().rapport = drapeau != 0; }
