@@ -36,6 +36,8 @@ NoyauEtat& NOYAU();
 // (for "TOU" the text as the application wrote it).
 using CmdGestionnaire = uint16_t (*)(char* argument, char* donnees);
 CmdGestionnaire CMDGESTIONNAIRE(int16_t index);
+// Puts another handler in place (tests, and commands built later); returns the previous one.
+CmdGestionnaire CMDREMPLACER(int16_t index, CmdGestionnaire gestionnaire);
 
 // The initialisation and termination ("INI", "FIN"), the dialog ("DIA") and the developer console.
 uint16_t CMDINI(char* argument, char* donnees);

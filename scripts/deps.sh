@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running vek need, where missing.
+set -euo pipefail
+
+packages=(
+    cmake ninja-build g++ pkg-config          # build
+    clang lld libclang-rt-14-dev              # fuzz targets (libFuzzer) and sanitizer runtime
+    libgtest-dev libgmock-dev                 # unit tests
+    libbenchmark-dev                          # benchmarks
+    libsdl2-dev                               # window backend
+    libpng-dev                                # screenshots and the bitmap tool
+    console-data                              # bitmap fonts converted into the video drivers
+    xauth xvfb                                # the demo in a virtual display when none is present
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,120 @@
+// vekcmd: loads the kernel file and sends it command lines from a script or standard input,
+// printing each result code and what the exchange block then holds.
+//
+//   vekcmd [--noyau libvek.so] [SCRIPT]
+//
+// One command per line; an optional data text follows " | " ("REM NOM | Dupont"). Lines starting
+// with "#" are comments. Scripts are UTF-8; the kernel receives code page 850.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/plat_charset.h"
+#include "vek/vek.h"
+
+namespace {
+
+std::vector<std::string> cheminsNoyau(const char* argv0) {
+    std::vector<std::string> chemins;
+    std::error_code ec;
+    auto moi = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) moi = std::filesystem::absolute(argv0, ec);
+    auto dossier = moi.parent_path();
+    chemins.push_back((dossier / "../../libvek.so").string()); // build tree: tools/vekcmd/
+    chemins.push_back((dossier / "../lib/libvek.so").string()); // installed: bin/
+    chemins.push_back("libvek.so");                              // the loader's search path
+    return chemins;
+}
+
+void texte(const char* nom, const char* champ, size_t room) {
+    std::string valeur(champ, strnlen(champ, room));
+    if (!valeur.empty()) std::printf("  %s = \"%s\"\n", nom, plat::cp850ToUtf8(valeur).c_str());
+}
+
+void montrerBloc(const VekEchange& b) {
+    texte("commande_sortie", b.commande_sortie, sizeof b.commande_sortie);
+    texte("champ_courant", b.champ_courant, sizeof b.champ_courant);
+    texte("touche_sortie", b.touche_sortie, sizeof b.touche_sortie);
+    texte("contenu_champ", b.contenu_champ, sizeof b.contenu_champ);
+    texte("valeur_lue", b.valeur_lue, sizeof b.valeur_lue);
+    std::printf("  indice_courant = %u, io_indice = %u, fenetre = %u,%u,%u,%u, langue = %u\n",
+                b.indice_courant, b.io_indice, b.fen_gauche, b.fen_haut, b.fen_droite, b.fen_bas,
+                b.langue);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string noyau;
+    const char* script = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--noyau") == 0 && i + 1 < argc) {
+            noyau = argv[++i];
+        } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+            std::puts("usage: vekcmd [--noyau libvek.so] [SCRIPT]  (standard input without SCRIPT)");
+            return 0;
+        } else {
+            script = argv[i];
+        }
+    }
+    void* module = nullptr;
+    std::vector<std::string> essais = noyau.empty() ? cheminsNoyau(argv[0])
+                                                    : std::vector<std::string>{noyau};
+    for (const auto& chemin : essais) {
+        if ((module = dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+    }
+    if (module == nullptr) {
+        std::fprintf(stderr, "vekcmd: cannot load the kernel file: %s\n", dlerror());
+        return 2;
+    }
+    using Init = VekCmdEntree (*)(VekEchange*, VekTableInit*);
+    auto init = reinterpret_cast<Init>(dlsym(module, "VEKINITOVL"));
+    static VekEchange bloc;
+    static VekTableInit table;
+    VekCmdEntree entree = init ? init(&bloc, &table) : nullptr;
+    if (entree == nullptr) {
+        std::fprintf(stderr, "vekcmd: the kernel refused its initialisation\n");
+        return 2;
+    }
+
+    std::ifstream fichier;
+    if (script != nullptr) {
+        fichier.open(script);
+        if (!fichier) {
+            std::fprintf(stderr, "vekcmd: cannot read %s\n", script);
+            return 2;
+        }
+    }
+    std::istream& entrees = script ? static_cast<std::istream&>(fichier) : std::cin;
+    std::string ligne;
+    while (std::getline(entrees, ligne)) {
+        if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
+        if (!ligne.empty() && ligne[0] == '#') continue;
+        std::string commande = ligne;
+        std::string donnees;
+        if (size_t barre = ligne.find(" | "); barre != std::string::npos) {
+            commande = ligne.substr(0, barre);
+            donnees = ligne.substr(barre + 3);
+        }
+        std::string cmd850 = plat::utf8ToCp850(commande);
+        // Room for a value of 80 characters, as the kernel's fields have.
+        char tampon[256] = {};
+        std::string d850 = plat::utf8ToCp850(donnees);
+        std::memcpy(tampon, d850.data(), std::min(d850.size(), sizeof tampon - 1));
+        std::printf("> %s\n", ligne.c_str());
+        std::fflush(stdout);
+        uint16_t r = entree(cmd850.c_str(), tampon);
+        std::printf("= %u\n", r);
+        montrerBloc(bloc);
+        std::fflush(stdout);
+    }
+    return 0;
+}
