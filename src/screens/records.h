@@ -99,6 +99,10 @@ extern int16_t chaIndiceLangue;
 // bounds every read: a text without NUL before the field end is cut there, a text longer than its
 // view field is cut to the field, fixed fields that are not there read as 0.
 void CHALIRE(const void* enregistrement);
+// The same, for a record of which only 'reste' bytes are known to be readable (from the record to
+// the end of its screen): a length running past them is cut to them. Used where a position comes
+// from a stored word that may not name a record.
+void CHALIREBORNE(const void* enregistrement, size_t reste);
 
 // Copies variant n (0-based, separated by line feeds) of a label into the destination (room bytes,
 // cut to the room): 1, or 0 when the label has no such variant and variant 0 was copied.
