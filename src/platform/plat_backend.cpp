@@ -1,20 +1,67 @@
-// Backend selection: the table of backends and the choice by VEK_AFFICHAGE.
+// Backend selection: the table of backends and the choice by VEK_AFFICHAGE, with the headless
+// backend as the fallback that always opens.
 #include "platform/plat_backend.h"
 
-#include "platform/input_script.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backends.h"
+#include "platform/plat_console.h"
+#include "platform/plat_video.h"
 
 namespace plat {
 namespace {
 
-bool headlessOpen() { return true; }
-void headlessClose() {}
-void headlessPresent() {}
+// In order of preference when VEK_AFFICHAGE does not name one.
+const Backend* const kBackends[] = {
+#if VEK_HAVE_SDL
+    &kBackendSdl,
+#endif
+    &kBackendHeadless,
+};
 
-const Backend kHeadless{"headless", headlessOpen, headlessClose, headlessPresent, scriptPump};
+const Backend* gChoisi = nullptr;
+
+bool affichageDisponible() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+const Backend* choisir() {
+    const char* demande = std::getenv("VEK_AFFICHAGE");
+    if (demande && *demande) {
+        for (const Backend* b : kBackends) {
+            if (std::strcmp(b->name, demande) != 0) continue;
+            if (b->open()) return b;
+            std::fprintf(stderr, "vek: display backend '%s' cannot start here, running headless\n", demande);
+            break;
+        }
+        if (std::strcmp(demande, "headless") != 0 && std::strcmp(demande, "sdl") != 0)
+            std::fprintf(stderr, "vek: unknown display backend '%s' (sdl, headless), running headless\n", demande);
+    } else if (affichageDisponible()) {
+        for (const Backend* b : kBackends)
+            if (b != &kBackendHeadless && b->open()) return b;
+    }
+    kBackendHeadless.open();
+    return &kBackendHeadless;
+}
 
 } // namespace
 
-const Backend& backend() { return kHeadless; }
-void backendReset() {}
+const Backend& backend() {
+    if (!gChoisi) {
+        gChoisi = &kBackendHeadless; // while choosing, calls back into backend() see headless
+        gChoisi = choisir();
+        consoleSetDisplay(videoTeletype);
+    }
+    return *gChoisi;
+}
+
+void backendReset() {
+    if (gChoisi) gChoisi->close();
+    gChoisi = nullptr;
+}
 
 } // namespace plat

@@ -37,7 +37,13 @@ struct VideoMemory {
 // The one video memory of the process.
 VideoMemory& videoMemory();
 // The standard EGA colours.
-extern const uint8_t kEgaPalette[16][3];
+inline constexpr uint8_t kEgaPalette[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
 // Resets the video memory to a blank 80 x 25 text screen with the cursor at the top left.
 void videoReset();
 // Tell the backend the video memory changed (it presents when drawing settles).
@@ -50,6 +56,13 @@ void videoRender(uint8_t* rgb, int* width, int* height);
 // BIOS teletype output of console text: on the text screen (scrolling) or, in graphics mode,
 // drawn over the framebuffer in the 8 x 16 font.
 void videoTeletype(const char* cp850, size_t n);
+
+// A video driver module: loaded from its DOS name, attached to the video memory, and its one
+// entry (operation letter, argument words, number of words). Null when the file is not a
+// loadable driver module (the module is then not kept).
+using VideoDriverEntry = void (*)(uint16_t letter, const uint16_t* words, uint16_t count);
+VideoDriverEntry videoDriverLoad(const char* dosName, void** module);
+void videoDriverUnload(void* module);
 
 // The display adapter the BIOS reports (for the adapter probe). Default VGA; VEK_ADAPTATEUR
 // ("VGA", "EGA", "CGA", "MCGA", "HER", "MDA", "AUCUN") or videoSetAdapter (tests) change it.

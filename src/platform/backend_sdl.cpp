@@ -1,0 +1,143 @@
+// The SDL2 window backend: shows the video memory scaled by whole numbers (crisp pixels, also on
+// high-DPI screens), as close to the 4:3 shape of the original monitor as whole factors allow,
+// through one streaming texture updated only when something changed, at most about 60 times a
+// second. Input is the input layer's (sdlPump).
+#if VEK_HAVE_SDL
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/backends.h"
+#include "platform/input_sdl.h"
+#include "platform/plat_video.h"
+
+namespace plat {
+namespace {
+
+constexpr uint32_t kIntervalleMs = 16;
+
+struct Fenetre {
+    SDL_Window* fenetre = nullptr;
+    SDL_Renderer* rendu = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::vector<uint8_t> rgb;
+    uint32_t montre = 0xFFFFFFFF; // change count last shown
+    uint32_t dernier = 0;         // SDL_GetTicks of the last present
+    bool aRedessiner = true;      // the window was exposed or resized
+    bool initSdl = false;
+};
+Fenetre g;
+
+// Whole factors (sx, sy) for an image of w x h in an area of aw x ah: the pair whose shape is
+// nearest 4:3, then the largest; 1 x 1 when nothing fits.
+void facteurs(int w, int h, int aw, int ah, int* sx, int* sy) {
+    *sx = *sy = 1;
+    double meilleur = 1e9;
+    long surface = 0;
+    for (int x = 1; x * w <= aw; ++x) {
+        for (int y = 1; y * h <= ah; ++y) {
+            double forme = double(x * w) / double(y * h);
+            double ecart = std::round(std::fabs(forme - 4.0 / 3.0) * 20.0); // steps of 0.05
+            long s = long(x) * w * y * h;
+            if (ecart < meilleur || (ecart == meilleur && s > surface)) {
+                meilleur = ecart;
+                surface = s;
+                *sx = x;
+                *sy = y;
+            }
+        }
+    }
+}
+
+int SDLCALL surveiller(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT &&
+        (e->window.event == SDL_WINDOWEVENT_EXPOSED || e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        g.aRedessiner = true;
+    return 1;
+}
+
+void dessiner() {
+    int w = 0, h = 0;
+    videoRender(g.rgb.data(), &w, &h);
+    SDL_Rect source{0, 0, w, h};
+    SDL_UpdateTexture(g.texture, &source, g.rgb.data(), kVideoMaxWidth * 3);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(g.rendu, &ow, &oh);
+    int sx, sy;
+    facteurs(w, h, ow, oh, &sx, &sy);
+    SDL_Rect cible{(ow - w * sx) / 2, (oh - h * sy) / 2, w * sx, h * sy};
+    SDL_SetRenderDrawColor(g.rendu, 0, 0, 0, 255);
+    SDL_RenderClear(g.rendu);
+    SDL_RenderCopy(g.rendu, g.texture, &source, &cible);
+    SDL_RenderPresent(g.rendu);
+    g.montre = videoMemory().changes;
+    g.dernier = SDL_GetTicks();
+    g.aRedessiner = false;
+}
+
+void fermer() {
+    SDL_DelEventWatch(surveiller, nullptr);
+    if (g.texture) SDL_DestroyTexture(g.texture);
+    if (g.rendu) SDL_DestroyRenderer(g.rendu);
+    if (g.fenetre) SDL_DestroyWindow(g.fenetre);
+    if (g.initSdl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g = Fenetre{};
+}
+
+bool ouvrir() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    g.initSdl = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // Initial size: the largest whole scale of a 640 x 480 screen that fits most of the desktop.
+    int w = 640, h = 480;
+    SDL_Rect bureau;
+    if (SDL_GetDisplayUsableBounds(0, &bureau) == 0) {
+        int k = std::min(bureau.w * 9 / 10 / 640, bureau.h * 9 / 10 / 480);
+        if (k > 1) {
+            w *= k;
+            h *= k;
+        }
+    }
+    g.fenetre = SDL_CreateWindow("vek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (g.fenetre) g.rendu = SDL_CreateRenderer(g.fenetre, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (g.fenetre && !g.rendu) g.rendu = SDL_CreateRenderer(g.fenetre, -1, SDL_RENDERER_SOFTWARE);
+    if (g.rendu)
+        g.texture = SDL_CreateTexture(g.rendu, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                      kVideoMaxWidth, kVideoMaxHeight);
+    if (!g.texture) {
+        fermer();
+        return false;
+    }
+    g.rgb.assign(size_t(kVideoMaxWidth) * kVideoMaxHeight * 3, 0);
+    SDL_AddEventWatch(surveiller, nullptr);
+    SDL_StartTextInput();
+    dessiner();
+    return true;
+}
+
+// Called after every change: shown now unless the last frame is younger than the interval; the
+// pump shows what is left when the program waits.
+void presenter() {
+    if (!g.rendu) return;
+    if (videoMemory().changes == g.montre && !g.aRedessiner) return;
+    if (SDL_GetTicks() - g.dernier < kIntervalleMs) return;
+    dessiner();
+}
+
+bool pomper(int timeoutMs) {
+    if (g.rendu && (videoMemory().changes != g.montre || g.aRedessiner)) dessiner();
+    bool vivant = sdlPump(timeoutMs);
+    if (g.rendu && (videoMemory().changes != g.montre || g.aRedessiner)) dessiner();
+    return vivant;
+}
+
+} // namespace
+
+const Backend kBackendSdl{"sdl", ouvrir, fermer, presenter, pomper};
+
+} // namespace plat
+#endif

@@ -1,0 +1,15 @@
+// The display backends of the table in plat_backend.cpp (private to the platform).
+#pragma once
+
+#include "platform/plat_backend.h"
+
+namespace plat {
+
+// No window: the video memory is only kept (screenshots, tests); input from the input script.
+extern const Backend kBackendHeadless;
+#if VEK_HAVE_SDL
+// An SDL2 window scaled by whole numbers; input from SDL events.
+extern const Backend kBackendSdl;
+#endif
+
+} // namespace plat

@@ -1,0 +1,272 @@
+// Video memory: the framebuffer and text screen, their rendering to RGB (backend and
+// screenshots), PNG screenshots, BIOS teletype output, and the simulated adapter the probe asks.
+#include "platform/plat_video.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/plat_backend.h"
+#include "polices.h"
+
+namespace plat {
+
+
+namespace {
+
+VideoMemory* creer() {
+    static VideoMemory memoire;
+    return &memoire;
+}
+
+bool gPret = false;
+
+void effacerTexte(VideoMemory& m) {
+    for (int i = 0; i < kTextColumns * kTextRows; ++i) {
+        m.text[2 * i] = ' ';
+        m.text[2 * i + 1] = 0x07;
+    }
+}
+
+// The font the BIOS uses in a graphics mode of that height.
+const uint8_t* policeGraphique(int hauteurEcran, int* hauteur) {
+    if (hauteurEcran <= 200) {
+        *hauteur = 8;
+        return kVekPolice8;
+    }
+    if (hauteurEcran <= 350) {
+        *hauteur = 14;
+        return kVekPolice14;
+    }
+    *hauteur = 16;
+    return kVekPolice16;
+}
+
+void defilerTexte(VideoMemory& m) {
+    std::memmove(m.text, m.text + 2 * kTextColumns, size_t(2 * kTextColumns * (kTextRows - 1)));
+    for (int c = 0; c < kTextColumns; ++c) {
+        m.text[2 * (kTextColumns * (kTextRows - 1) + c)] = ' ';
+        m.text[2 * (kTextColumns * (kTextRows - 1) + c) + 1] = 0x07;
+    }
+}
+
+} // namespace
+
+VideoMemory& videoMemory() {
+    VideoMemory& m = *creer();
+    if (!gPret) {
+        gPret = true;
+        videoReset();
+    }
+    return m;
+}
+
+void videoReset() {
+    VideoMemory& m = *creer();
+    gPret = true;
+    std::memset(&m, 0, sizeof m);
+    m.layout = kVideoLayout;
+    m.mode = kVideoText;
+    m.width = 640;
+    m.height = 480;
+    m.cursorStart = 13;
+    m.cursorEnd = 14;
+    std::memcpy(m.palette, kEgaPalette, sizeof m.palette);
+    effacerTexte(m);
+}
+
+void videoChanged() {
+    ++videoMemory().changes;
+    backend().present();
+}
+
+void videoRender(uint8_t* rgb, int* largeur, int* hauteur) {
+    const VideoMemory& m = videoMemory();
+    if (m.mode == kVideoGraphics) {
+        int w = m.width > kVideoMaxWidth ? kVideoMaxWidth : m.width;
+        int h = m.height > kVideoMaxHeight ? kVideoMaxHeight : m.height;
+        for (int i = 0; i < w * h; ++i) {
+            const uint8_t* c = m.palette[m.pixels[i] & 15];
+            rgb[3 * i] = c[0];
+            rgb[3 * i + 1] = c[1];
+            rgb[3 * i + 2] = c[2];
+        }
+        *largeur = w;
+        *hauteur = h;
+        return;
+    }
+    // Text screen: 80 x 25 cells of 8 x 16 pixels; the background takes bits 4-7 of the attribute.
+    const int w = kTextColumns * 8;
+    bool curseurVisible = !(m.cursorStart & 0x20) && m.cursorRow < kTextRows && m.cursorColumn < kTextColumns;
+    for (int r = 0; r < kTextRows; ++r) {
+        for (int c = 0; c < kTextColumns; ++c) {
+            uint8_t car = m.text[2 * (r * kTextColumns + c)];
+            uint8_t attr = m.text[2 * (r * kTextColumns + c) + 1];
+            const uint8_t* encre = kEgaPalette[attr & 15];
+            const uint8_t* fond = kEgaPalette[attr >> 4];
+            bool curseur = curseurVisible && r == m.cursorRow && c == m.cursorColumn;
+            for (int y = 0; y < 16; ++y) {
+                uint8_t bits = kVekPolice16[car * 16 + y];
+                if (curseur && y >= (m.cursorStart & 31) && y <= (m.cursorEnd & 31)) bits = 0xFF;
+                uint8_t* p = rgb + 3 * ((r * 16 + y) * w + c * 8);
+                for (int x = 0; x < 8; ++x) {
+                    const uint8_t* col = (bits & (0x80 >> x)) ? encre : fond;
+                    std::memcpy(p + 3 * x, col, 3);
+                }
+            }
+        }
+    }
+    *largeur = w;
+    *hauteur = kTextRows * 16;
+}
+
+bool videoScreenshot(const char* path) {
+    if (!path) return false;
+    std::vector<uint8_t> rgb(size_t(kVideoMaxWidth) * kVideoMaxHeight * 3);
+    int w = 0, h = 0;
+    videoRender(rgb.data(), &w, &h);
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(f);
+        return false;
+    }
+    std::vector<png_bytep> lignes(static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) lignes[size_t(y)] = rgb.data() + size_t(y) * w * 3;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        std::remove(path);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, lignes.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+void videoTeletype(const char* cp850, size_t n) {
+    VideoMemory& m = videoMemory();
+    int hf = 16;
+    const uint8_t* police = policeGraphique(m.height, &hf);
+    bool graphique = m.mode == kVideoGraphics;
+    int colonnes = graphique ? m.width / 8 : kTextColumns;
+    int lignes = graphique ? m.height / hf : kTextRows;
+    if (colonnes <= 0 || lignes <= 0) return;
+    if (m.cursorRow >= lignes) m.cursorRow = uint8_t(lignes - 1);
+    if (m.cursorColumn >= colonnes) m.cursorColumn = uint8_t(colonnes - 1);
+    auto nouvelleLigne = [&] {
+        if (m.cursorRow + 1 < lignes) {
+            ++m.cursorRow;
+            return;
+        }
+        if (!graphique) {
+            defilerTexte(m);
+            return;
+        }
+        size_t ligneOctets = size_t(m.width) * hf;
+        std::memmove(m.pixels, m.pixels + ligneOctets, ligneOctets * size_t(lignes - 1));
+        std::memset(m.pixels + ligneOctets * size_t(lignes - 1), 0, ligneOctets);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t c = uint8_t(cp850[i]);
+        switch (c) {
+        case '\r': m.cursorColumn = 0; continue;
+        case '\n': nouvelleLigne(); continue;
+        case '\b':
+            if (m.cursorColumn) --m.cursorColumn;
+            continue;
+        case 7: continue;
+        default: break;
+        }
+        if (graphique) {
+            for (int y = 0; y < hf; ++y) {
+                uint8_t bits = police[c * hf + y];
+                uint8_t* p = m.pixels + size_t(m.cursorRow * hf + y) * m.width + m.cursorColumn * 8;
+                for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80 >> x)) ? 15 : 0;
+            }
+        } else {
+            m.text[2 * (m.cursorRow * kTextColumns + m.cursorColumn)] = char(c);
+        }
+        if (m.cursorColumn + 1 < colonnes) {
+            ++m.cursorColumn;
+        } else {
+            m.cursorColumn = 0;
+            nouvelleLigne();
+        }
+    }
+    videoChanged();
+}
+
+// ---- The simulated adapter ---------------------------------------------------------------------
+
+namespace {
+
+Adapter adaptateurInitial() {
+    const char* v = std::getenv("VEK_ADAPTATEUR");
+    if (!v || !*v) return Adapter::Vga;
+    struct {
+        const char* nom;
+        Adapter a;
+    } const noms[] = {{"VGA", Adapter::Vga}, {"EGA", Adapter::Ega}, {"CGA", Adapter::Cga},
+                      {"MCGA", Adapter::Mcga}, {"HER", Adapter::Hercules}, {"MDA", Adapter::Monochrome},
+                      {"AUCUN", Adapter::None}};
+    for (const auto& n : noms)
+        if (strcasecmp(v, n.nom) == 0) return n.a;
+    return Adapter::Vga;
+}
+
+bool gAdaptateurChoisi = false;
+Adapter gAdaptateur = Adapter::Vga;
+unsigned gLecturesPort = 0;
+
+} // namespace
+
+Adapter videoAdapter() {
+    if (!gAdaptateurChoisi) {
+        gAdaptateurChoisi = true;
+        gAdaptateur = adaptateurInitial();
+    }
+    return gAdaptateur;
+}
+
+void videoSetAdapter(Adapter adapter) {
+    gAdaptateurChoisi = true;
+    gAdaptateur = adapter;
+}
+
+bool biosDisplayCombination(uint8_t* activeCode) {
+    switch (videoAdapter()) {
+    case Adapter::Vga: *activeCode = 8; return true;
+    case Adapter::Mcga: *activeCode = 12; return true;
+    case Adapter::None: *activeCode = 0; return true;
+    default: return false; // older BIOSes do not know the call
+    }
+}
+
+uint8_t biosEgaInfo() { return videoAdapter() == Adapter::Ega ? 0x00 : 0x10; }
+
+uint16_t biosEquipment() {
+    Adapter a = videoAdapter();
+    bool mono = a == Adapter::Hercules || a == Adapter::Monochrome;
+    return uint16_t((mono ? 3 : 2) << 4);
+}
+
+uint8_t portRead3BA() {
+    // The Hercules card's vertical retrace bit changes as the screen is scanned.
+    if (videoAdapter() != Adapter::Hercules) return 0x00;
+    return (++gLecturesPort & 64) ? 0x80 : 0x00;
+}
+
+} // namespace plat
