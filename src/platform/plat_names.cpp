@@ -1,6 +1,7 @@
-// DOS names to Linux paths: drive letters through VEK_LECTEUR_A ... VEK_LECTEUR_Z (C: is the
-// current drive, rooted at "/" unless VEK_LECTEUR_C is set, and its \VEK3 folder is the kernel's
-// data folder), "\" and "/" as separators, code page 850 to UTF-8, and each component matched
+// DOS names to Linux paths: drive letters through VEK_LECTEUR_A ... VEK_LECTEUR_Z; C: is the
+// current drive, rooted at "/" unless VEK_LECTEUR_C is set, and when it is not set "C:\VEK3\"
+// is the kernel's data folder (a name starting with "\" is on the root of the current drive).
+// "\" and "/" separate components, code page 850 becomes UTF-8, and each component is matched
 // without regard to case when the exact name does not exist.
 #include "platform/plat_files.h"
 #include "platform/plat_names.h"
@@ -200,7 +201,8 @@ bool mapName(const char* dosName, std::string* path, int* dosError) {
         }
     }
     size_t premier = 0;
-    if (absolu && !lecteurRegle && lecteur == kLecteurCourant && nombre > 0 && memeNom(composants[0], "VEK3")) {
+    if (absolu && lecteurNomme && !lecteurRegle && lecteur == kLecteurCourant && nombre > 0 &&
+        memeNom(composants[0], "VEK3")) {
         chemin = dataDirectory();
         premier = 1;
     }
