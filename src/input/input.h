@@ -109,6 +109,11 @@ int16_t EVTNOMBRE();
 int16_t EVTREPETITIONS();
 // The nesting count of the drawing bracket (0 shown, negative hidden).
 int16_t CURSEURSIMBRICATION();
+// The blink phase of the caret (on: shown whenever no bracket is open).
+bool CURSEURPHASE();
 // Whether a mouse was found at installation, and whether it is installed.
 bool SOURISPRESENTE();
 bool SOURISINSTALLEE();
+// Tests: switch the sleep of idle polls off (on by default), so that a poll never waits and never
+// ends the program when no input can come.
+void EVTATTENTE(bool active);

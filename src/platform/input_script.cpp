@@ -1,8 +1,406 @@
-// The headless input script.
+// The headless input script: a text file of user actions (keys, typed text, mouse, clock steps,
+// screenshots) that the headless backend's pump carries out while the kernel waits.
 #include "platform/input_script.h"
 
-namespace plat {
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
-bool scriptPump(int) { return false; }
+#include "platform/plat_backend.h"
+#include "platform/plat_charset.h"
+#include "platform/plat_clock.h"
+#include "platform/plat_keyboard.h"
+#include "platform/plat_mouse.h"
+#include "platform/plat_process.h"
+#include "platform/plat_video.h"
+
+namespace plat {
+namespace {
+
+enum class Sorte { Touches, Souris, Attendre, Ecran };
+
+struct Etape {
+    Sorte sorte;
+    std::vector<uint16_t> codes; // Touches
+    uint16_t conditions = 0;     // Souris: condition mask (movement added when the pointer moves)
+    uint16_t boutons = 0;        // Souris: the buttons held afterwards
+    bool clic = false;           // Souris: a left press and release at once
+    int16_t x = 0, y = 0;
+    uint32_t tops = 0;           // Attendre
+    std::string chemin;          // Ecran
+    int ligne = 0;
+};
+
+struct Script {
+    bool charge = false;
+    std::string nom;
+    std::vector<Etape> etapes;
+    size_t suivante = 0;
+    uint32_t topsEnAttente = 0; // what remains of a clock step
+    uint16_t boutons = 0;       // the scripted mouse buttons
+    int16_t x = 0, y = 0;       // the scripted pointer
+    bool present = false;       // a script was given
+    std::vector<uint16_t> touches; // keys of a step not yet in the buffer
+    size_t touche = 0;
+};
+Script g;
+
+// Named keys: alone and with Ctrl (0 where the key has no Ctrl code).
+struct Nommee {
+    const char* nom;
+    uint16_t seule, ctrl;
+};
+constexpr Nommee kNommees[] = {
+    {"ESC", 0x011B, 0x0000},  {"RC", 0x1C0D, 0x1C0A},   {"TAB", 0x0F09, 0},      {"BTAB", 0x0F00, 0},
+    {"BS", 0x0E08, 0x0E7F},   {"FLH", 0x4800, 0},       {"FLB", 0x5000, 0},      {"FLG", 0x4B00, 0x7300},
+    {"FLD", 0x4D00, 0x7400},  {"PGUP", 0x4900, 0x8400}, {"PGDN", 0x5100, 0x7600}, {"HOME", 0x4700, 0x7700},
+    {"END", 0x4F00, 0x7500},  {"INS", 0x5200, 0},       {"DEL", 0x5300, 0},      {"F1", 0x3B00, 0x5E00},
+    {"F2", 0x3C00, 0x5F00},   {"F3", 0x3D00, 0x6000},   {"F4", 0x3E00, 0x6100},  {"F5", 0x3F00, 0x6200},
+    {"F6", 0x4000, 0x6300},   {"F7", 0x4100, 0x6400},   {"F8", 0x4200, 0x6500},  {"F9", 0x4300, 0x6600},
+    {"F10", 0x4400, 0x6700},
+};
+
+constexpr uint8_t kLettres[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+// The scan code of the US key that types an ASCII character (0 for others).
+uint8_t scanAscii(uint8_t c) {
+    if (c >= 'a' && c <= 'z') return kLettres[c - 'a'];
+    if (c >= 'A' && c <= 'Z') return kLettres[c - 'A'];
+    if (c >= '1' && c <= '9') return static_cast<uint8_t>(0x02 + (c - '1'));
+    static const char kAutres[] = "0)-_=+[{]};:'\"`~\\|,<.>/? !@#$%^&*(";
+    static const uint8_t kScans[] = {0x0B, 0x0B, 0x0C, 0x0C, 0x0D, 0x0D, 0x1A, 0x1A, 0x1B, 0x1B, 0x27, 0x27,
+                                     0x28, 0x28, 0x29, 0x29, 0x2B, 0x2B, 0x33, 0x33, 0x34, 0x34, 0x35, 0x35,
+                                     0x39, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
+    static_assert(sizeof(kAutres) - 1 == sizeof(kScans));
+    const char* p = c ? std::strchr(kAutres, c) : nullptr;
+    return p ? kScans[p - kAutres] : 0;
+}
+
+uint16_t codeCaractere(uint8_t c) { return static_cast<uint16_t>(scanAscii(c) << 8 | c); }
+
+// Decodes UTF-8 into code page 850; false when a character has no code page 850 form.
+bool versCp850(const std::string& utf8, std::string* cp850) {
+    std::u32string points;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        int suite = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (suite < 0 || i + static_cast<size_t>(suite) >= utf8.size() + (suite == 0 ? 1 : 0)) return false;
+        char32_t u = suite == 0 ? c : c & (0x3F >> suite);
+        for (int k = 1; k <= suite; ++k) {
+            const unsigned char d = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
+            if ((d & 0xC0) != 0x80) return false;
+            u = (u << 6) | (d & 0x3F);
+        }
+        i += static_cast<size_t>(suite) + 1;
+        const uint8_t b = unicodeToCp850(u);
+        if (b == 0) return false;
+        *cp850 += static_cast<char>(b);
+    }
+    return true;
+}
+
+[[noreturn]] void erreur(int ligne, const std::string& texte) {
+    std::fprintf(stderr, "vek: %s, ligne %d: %s\n", g.nom.c_str(), ligne, texte.c_str());
+    processExit(kExitScriptError);
+}
+
+bool nombre(const std::string& mot, long bas, long haut, long* valeur) {
+    if (mot.empty()) return false;
+    char* fin = nullptr;
+    const long v = std::strtol(mot.c_str(), &fin, 10);
+    if (*fin != 0 || v < bas || v > haut) return false;
+    *valeur = v;
+    return true;
+}
+
+std::vector<std::string> mots(const std::string& texte) {
+    std::vector<std::string> resultat;
+    std::istringstream flux(texte);
+    std::string mot;
+    while (flux >> mot) resultat.push_back(mot);
+    return resultat;
+}
+
+void position(const std::vector<std::string>& m, int ligne, Etape* e) {
+    long x = 0, y = 0;
+    if (m.size() != 3 || !nombre(m[1], 0, kVideoMaxWidth - 1, &x) || !nombre(m[2], 0, kVideoMaxHeight - 1, &y))
+        erreur(ligne, "\"" + m[0] + "\" attend une position en pixels: X Y");
+    e->x = static_cast<int16_t>(x);
+    e->y = static_cast<int16_t>(y);
+}
+
+// One line of the script into a step; false for a blank line or a comment.
+bool analyser(const std::string& brute, int ligne, Etape* e) {
+    std::string texte = brute;
+    if (!texte.empty() && texte.back() == '\r') texte.pop_back();
+    size_t debut = texte.find_first_not_of(" \t");
+    if (debut == std::string::npos || texte[debut] == '#') return false;
+    texte = texte.substr(debut);
+    const size_t espace = texte.find_first_of(" \t");
+    const std::string commande = texte.substr(0, espace);
+    const std::string reste = espace == std::string::npos ? "" : texte.substr(espace + 1);
+    const std::vector<std::string> m = mots(texte);
+    e->ligne = ligne;
+    if (commande == "touche" || commande == "key") {
+        e->sorte = Sorte::Touches;
+        if (m.size() < 2) erreur(ligne, "\"touche\" attend au moins un nom de touche");
+        for (size_t i = 1; i < m.size(); ++i) {
+            std::string nom;
+            uint16_t code = 0;
+            if (!versCp850(m[i], &nom) || !scriptKeyCode(nom, &code))
+                erreur(ligne, "nom de touche inconnu: " + m[i]);
+            e->codes.push_back(code);
+        }
+    } else if (commande == "code") {
+        e->sorte = Sorte::Touches;
+        if (m.size() < 2) erreur(ligne, "\"code\" attend au moins un code de touche hexadecimal");
+        for (size_t i = 1; i < m.size(); ++i) {
+            std::string h = m[i];
+            if (h.size() > 2 && (h.compare(0, 2, "0x") == 0 || h.compare(0, 2, "0X") == 0)) h = h.substr(2);
+            if (!h.empty() && (h.back() == 'h' || h.back() == 'H')) h.pop_back();
+            char* fin = nullptr;
+            const unsigned long v = h.empty() ? 0x10000 : std::strtoul(h.c_str(), &fin, 16);
+            if (h.empty() || *fin != 0 || v > 0xFFFF) erreur(ligne, "code de touche invalide: " + m[i]);
+            e->codes.push_back(static_cast<uint16_t>(v));
+        }
+    } else if (commande == "texte" || commande == "text") {
+        e->sorte = Sorte::Touches;
+        std::string cp850;
+        if (!versCp850(reste, &cp850)) erreur(ligne, "caractere sans equivalent en code page 850 dans le texte");
+        for (unsigned char c : cp850)
+            if (c >= 32) e->codes.push_back(codeCaractere(c));
+    } else if (commande == "souris" || commande == "move") {
+        e->sorte = Sorte::Souris;
+        position(m, ligne, e);
+        e->conditions = 0;
+    } else if (commande == "appui" || commande == "press") {
+        e->sorte = Sorte::Souris;
+        position(m, ligne, e);
+        e->conditions = kMouseLeftDown;
+    } else if (commande == "relache" || commande == "release") {
+        e->sorte = Sorte::Souris;
+        position(m, ligne, e);
+        e->conditions = kMouseLeftUp;
+    } else if (commande == "appui-droit" || commande == "right-press") {
+        e->sorte = Sorte::Souris;
+        position(m, ligne, e);
+        e->conditions = kMouseRightDown;
+    } else if (commande == "relache-droit" || commande == "right-release") {
+        e->sorte = Sorte::Souris;
+        position(m, ligne, e);
+        e->conditions = kMouseRightUp;
+    } else if (commande == "clic" || commande == "click") {
+        e->sorte = Sorte::Souris;
+        position(m, ligne, e);
+        e->clic = true;
+    } else if (commande == "attendre" || commande == "wait") {
+        long n = 0;
+        if (m.size() != 2 || !nombre(m[1], 0, 0x1800B0, &n)) erreur(ligne, "\"attendre\" attend un nombre de tops");
+        e->sorte = Sorte::Attendre;
+        e->tops = static_cast<uint32_t>(n);
+    } else if (commande == "ecran" || commande == "screenshot") {
+        if (m.size() != 2) erreur(ligne, "\"ecran\" attend un nom de fichier PNG");
+        e->sorte = Sorte::Ecran;
+        e->chemin = m[1];
+    } else {
+        erreur(ligne, "commande inconnue: " + commande);
+    }
+    return true;
+}
+
+void charger(const std::string& texte, const char* nom) {
+    g = Script{};
+    g.charge = true;
+    g.present = true;
+    g.nom = nom;
+    std::istringstream flux(texte);
+    std::string ligne;
+    int numero = 0;
+    while (std::getline(flux, ligne)) {
+        Etape e{};
+        if (analyser(ligne, ++numero, &e)) g.etapes.push_back(std::move(e));
+    }
+}
+
+void chargerEnvironnement() {
+    g = Script{};
+    g.charge = true;
+    const char* chemin = std::getenv("VEK_ENTREES");
+    if (!chemin || !*chemin) return;
+    std::ifstream fichier(chemin, std::ios::binary);
+    if (!fichier) {
+        std::fprintf(stderr, "vek: VEK_ENTREES: impossible de lire le script d'entrees %s\n", chemin);
+        processExit(kExitScriptError);
+    }
+    std::ostringstream contenu;
+    contenu << fichier.rdbuf();
+    charger(contenu.str(), chemin);
+}
+
+void souris(const Etape& e) {
+    const bool bouge = e.x != g.x || e.y != g.y;
+    g.x = e.x;
+    g.y = e.y;
+    const uint16_t bougee = bouge ? kMouseMoved : 0;
+    if (e.clic) {
+        g.boutons |= 1;
+        mouseEvent(kMouseLeftDown | bougee, g.boutons, g.x, g.y);
+        g.boutons &= ~1;
+        mouseEvent(kMouseLeftUp, g.boutons, g.x, g.y);
+        return;
+    }
+    if (e.conditions & kMouseLeftDown) g.boutons |= 1;
+    if (e.conditions & kMouseLeftUp) g.boutons &= ~1;
+    if (e.conditions & kMouseRightDown) g.boutons |= 2;
+    if (e.conditions & kMouseRightUp) g.boutons &= ~2;
+    // A plain move to where the pointer already is reports nothing, as a real mouse would.
+    if (e.conditions == 0 && !bouge) return;
+    mouseEvent(e.conditions | bougee, g.boutons, g.x, g.y);
+}
+
+// Lets part of a clock step pass: as much as the wait asks for (all of it for an endless wait).
+void passerTemps(int timeoutMs) {
+    uint32_t tops = g.topsEnAttente;
+    if (timeoutMs > 0) {
+        const double demandes = std::round(timeoutMs * kTicksPerSecond / 1000.0);
+        const uint32_t n = demandes < 1.0 ? 1u : static_cast<uint32_t>(demandes);
+        if (n < tops) tops = n;
+    }
+    g.topsEnAttente -= tops;
+    clockAdvance(tops);
+}
+
+// Keys go into the BIOS buffer only while it has room: as many as it holds, when it is empty.
+constexpr int kTouchesParLot = 15;
+
+bool donnerTouches() {
+    uint16_t attente = 0;
+    if (g.touche >= g.touches.size() || keyPeek(&attente)) return false;
+    for (int n = 0; n < kTouchesParLot && g.touche < g.touches.size(); ++n) keyPush(g.touches[g.touche++]);
+    return true;
+}
+
+} // namespace
+
+bool scriptKeyCode(const std::string& nom, uint16_t* code) {
+    if (nom == "_") {
+        *code = 0x3920;
+        return true;
+    }
+    if (nom.size() == 2 && nom[0] == '_' && static_cast<unsigned char>(nom[1]) >= 32) {
+        *code = codeCaractere(static_cast<uint8_t>(nom[1]));
+        return true;
+    }
+    for (const Nommee& n : kNommees) {
+        if (nom == n.nom) {
+            *code = n.seule;
+            return true;
+        }
+        if (nom.size() > 1 && nom[0] == '^' && nom.compare(1, std::string::npos, n.nom) == 0 &&
+            (n.ctrl != 0 || nom == "^ESC")) {
+            *code = n.ctrl;
+            return true;
+        }
+    }
+    if (nom.size() >= 3 && (nom[0] == '!' || nom[0] == 'S') && nom[1] == 'F') {
+        char* fin = nullptr;
+        const long f = std::strtol(nom.c_str() + 2, &fin, 10);
+        if (*fin == 0 && f >= 1 && f <= 10 && std::isdigit(static_cast<unsigned char>(nom[2]))) {
+            *code = static_cast<uint16_t>(((nom[0] == '!' ? 0x68 : 0x54) + f - 1) << 8);
+            return true;
+        }
+        return false;
+    }
+    if (nom.size() == 2 && nom[0] == '!') {
+        const char c = nom[1];
+        if (c == '0') *code = 0x8100;
+        else if (c >= '1' && c <= '9') *code = static_cast<uint16_t>((0x78 + (c - '1')) << 8);
+        else if (c >= 'A' && c <= 'Z') *code = static_cast<uint16_t>(kLettres[c - 'A'] << 8);
+        else return false;
+        return true;
+    }
+    if (nom.size() == 2 && nom[0] == '^') {
+        const char c = nom[1];
+        // Ctrl+H, I, J, M and [ have names of their own (BS, TAB, ^RC, RC, ESC).
+        if (c >= 'A' && c <= 'Z' && c != 'H' && c != 'I' && c != 'J' && c != 'M') {
+            *code = static_cast<uint16_t>(kLettres[c - 'A'] << 8 | (c - 64));
+            return true;
+        }
+        static const char kSignes[] = "\\]^_";
+        static const uint8_t kScans[] = {0x2B, 0x1B, 0x07, 0x0C};
+        const char* p = c ? std::strchr(kSignes, c) : nullptr;
+        if (!p) return false;
+        *code = static_cast<uint16_t>(kScans[p - kSignes] << 8 | (c - 64));
+        return true;
+    }
+    return false;
+}
+
+void scriptLoadText(const std::string& texte, const char* nom) { charger(texte, nom); }
+
+void scriptReset() { g = Script{}; }
+
+bool scriptPending() {
+    if (!g.charge) chargerEnvironnement();
+    return g.topsEnAttente > 0 || g.touche < g.touches.size() || g.suivante < g.etapes.size();
+}
+
+bool scriptPump(int timeoutMs) {
+    if (!g.charge) chargerEnvironnement();
+    if (timeoutMs == 0) return scriptPending();
+    if (g.touche < g.touches.size()) {
+        donnerTouches();
+        return true;
+    }
+    if (g.topsEnAttente > 0) {
+        passerTemps(timeoutMs);
+        return true;
+    }
+    while (g.suivante < g.etapes.size()) {
+        const Etape& e = g.etapes[g.suivante++];
+        switch (e.sorte) {
+        case Sorte::Touches:
+            g.touches = e.codes;
+            g.touche = 0;
+            donnerTouches();
+            return true;
+        case Sorte::Souris:
+            souris(e);
+            return true;
+        case Sorte::Attendre:
+            g.topsEnAttente = e.tops;
+            passerTemps(timeoutMs);
+            return true;
+        case Sorte::Ecran:
+            if (!videoScreenshot(e.chemin.c_str()))
+                std::fprintf(stderr, "vek: %s, ligne %d: impossible d'ecrire la capture %s\n", g.nom.c_str(),
+                             e.ligne, e.chemin.c_str());
+            break;
+        }
+    }
+    return false;
+}
+
+void scriptEpuise() {
+    if (std::strcmp(backend().name, "headless") != 0)
+        std::fputs("\nvek: la fenetre a ete fermee; fin du programme.\n", stderr);
+    else if (g.present)
+        std::fprintf(stderr, "\nvek: le script d'entrees %s est termine et le noyau attend une action de "
+                             "l'utilisateur; fin du programme.\n",
+                     g.nom.c_str());
+    else
+        std::fputs("\nvek: plus aucune entree ne peut venir (pas de script d'entrees VEK_ENTREES) et le noyau "
+                   "attend une action de l'utilisateur; fin du programme.\n",
+                   stderr);
+    processExit(kExitNoInput);
+}
 
 } // namespace plat

@@ -1,8 +1,370 @@
-// SDL input.
+// SDL input: key and text events become BIOS key codes in the keyboard buffer, mouse events
+// become calls of the mouse driver in the current mode's pixels.
 #include "platform/input_sdl.h"
+
+#if VEK_HAVE_SDL
+#include <SDL.h>
+
+#include "platform/plat_charset.h"
+#include "platform/plat_keyboard.h"
+#include "platform/plat_mouse.h"
+#include "platform/plat_video.h"
+
+namespace plat {
+namespace {
+
+// BIOS scan codes of the letters A to Z.
+constexpr uint8_t kLettres[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+// The BIOS scan code of a physical key (the key positions of a PC keyboard); 0 for none.
+uint8_t scanBios(int sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return kLettres[sc - SDL_SCANCODE_A];
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return static_cast<uint8_t>(0x02 + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return static_cast<uint8_t>(0x3B + (sc - SDL_SCANCODE_F1));
+    switch (sc) {
+    case SDL_SCANCODE_ESCAPE: return 0x01;
+    case SDL_SCANCODE_MINUS: return 0x0C;
+    case SDL_SCANCODE_EQUALS: return 0x0D;
+    case SDL_SCANCODE_BACKSPACE: return 0x0E;
+    case SDL_SCANCODE_TAB: return 0x0F;
+    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return 0x1C;
+    case SDL_SCANCODE_SEMICOLON: return 0x27;
+    case SDL_SCANCODE_APOSTROPHE: return 0x28;
+    case SDL_SCANCODE_GRAVE: return 0x29;
+    case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_NONUSHASH: return 0x2B;
+    case SDL_SCANCODE_COMMA: return 0x33;
+    case SDL_SCANCODE_PERIOD: return 0x34;
+    case SDL_SCANCODE_SLASH: case SDL_SCANCODE_KP_DIVIDE: return 0x35;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
+    case SDL_SCANCODE_SPACE: return 0x39;
+    case SDL_SCANCODE_KP_7: case SDL_SCANCODE_HOME: return 0x47;
+    case SDL_SCANCODE_KP_8: case SDL_SCANCODE_UP: return 0x48;
+    case SDL_SCANCODE_KP_9: case SDL_SCANCODE_PAGEUP: return 0x49;
+    case SDL_SCANCODE_KP_MINUS: return 0x4A;
+    case SDL_SCANCODE_KP_4: case SDL_SCANCODE_LEFT: return 0x4B;
+    case SDL_SCANCODE_KP_5: return 0x4C;
+    case SDL_SCANCODE_KP_6: case SDL_SCANCODE_RIGHT: return 0x4D;
+    case SDL_SCANCODE_KP_PLUS: return 0x4E;
+    case SDL_SCANCODE_KP_1: case SDL_SCANCODE_END: return 0x4F;
+    case SDL_SCANCODE_KP_2: case SDL_SCANCODE_DOWN: return 0x50;
+    case SDL_SCANCODE_KP_3: case SDL_SCANCODE_PAGEDOWN: return 0x51;
+    case SDL_SCANCODE_KP_0: case SDL_SCANCODE_INSERT: return 0x52;
+    case SDL_SCANCODE_KP_PERIOD: case SDL_SCANCODE_DELETE: return 0x53;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
+    default: return 0;
+    }
+}
+
+bool pave(int sc) { return sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_PERIOD; }
+
+// The digit of a keypad key, or -1.
+int chiffrePave(int sc) {
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 1 + (sc - SDL_SCANCODE_KP_1);
+    if (sc == SDL_SCANCODE_KP_0) return 0;
+    return -1;
+}
+
+// Editing and cursor keys (grey keys, and the keypad without Num Lock): alone and with Ctrl.
+bool edition(uint8_t scan, bool ctrl, uint16_t* code) {
+    struct E { uint8_t scan; uint16_t ctrl; };
+    static constexpr E kTable[] = {{0x47, 0x7700}, {0x48, 0}, {0x49, 0x8400}, {0x4B, 0x7300}, {0x4D, 0x7400},
+                                   {0x4F, 0x7500}, {0x50, 0}, {0x51, 0x7600}, {0x52, 0},      {0x53, 0}};
+    for (const E& e : kTable) {
+        if (e.scan != scan) continue;
+        *code = ctrl ? e.ctrl : static_cast<uint16_t>(scan << 8);
+        return *code != 0;
+    }
+    return false;
+}
+
+uint16_t code(uint8_t scan, uint8_t c) { return static_cast<uint16_t>(scan << 8 | c); }
+
+SdlWindowToMode gConvertir = nullptr;
+SdlKeyTranslator gClavier;
+bool gFermee = false;
+uint16_t gBoutons = 0;
+int16_t gX = 0, gY = 0;
+int gCurseurMontre = -1;
+std::vector<uint16_t> gEnAttente; // codes waiting for room in the keyboard buffer
+size_t gProchain = 0;
+
+void donner(const std::vector<uint16_t>& codes) {
+    gEnAttente.insert(gEnAttente.end(), codes.begin(), codes.end());
+}
+
+// Keys go into the BIOS buffer only while it has room: as many as it holds, when it is empty.
+void remplirTampon() {
+    uint16_t attente = 0;
+    if (gProchain >= gEnAttente.size() || keyPeek(&attente)) return;
+    for (int n = 0; n < 15 && gProchain < gEnAttente.size(); ++n) keyPush(gEnAttente[gProchain++]);
+    if (gProchain == gEnAttente.size()) {
+        gEnAttente.clear();
+        gProchain = 0;
+    }
+}
+
+void versMode(SDL_Window* fenetre, int wx, int wy, int16_t* x, int16_t* y) {
+    const VideoMemory& m = videoMemory();
+    const int largeur = m.width > 0 ? m.width : 640;
+    const int hauteur = m.height > 0 ? m.height : 480;
+    int mx = wx, my = wy;
+    if (gConvertir) {
+        gConvertir(wx, wy, &mx, &my);
+    } else if (fenetre) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(fenetre, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            mx = wx * largeur / ww;
+            my = wy * hauteur / wh;
+        }
+    }
+    *x = static_cast<int16_t>(mx < 0 ? 0 : mx >= largeur ? largeur - 1 : mx);
+    *y = static_cast<int16_t>(my < 0 ? 0 : my >= hauteur ? hauteur - 1 : my);
+}
+
+void souris(uint32_t fenetreId, int wx, int wy, uint16_t conditions, uint16_t boutons) {
+    int16_t x = 0, y = 0;
+    versMode(SDL_GetWindowFromID(fenetreId), wx, wy, &x, &y);
+    const bool bouge = x != gX || y != gY;
+    gX = x;
+    gY = y;
+    gBoutons = boutons;
+    if (bouge) conditions |= kMouseMoved;
+    if (conditions != 0) mouseEvent(conditions, boutons, x, y);
+}
+
+void traiter(const SDL_Event& e) {
+    std::vector<uint16_t> codes;
+    switch (e.type) {
+    case SDL_QUIT:
+        gFermee = true;
+        break;
+    case SDL_KEYDOWN:
+        gClavier.keyDown(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod, codes);
+        keySetShiftState(SdlKeyTranslator::shiftState(e.key.keysym.mod));
+        break;
+    case SDL_KEYUP:
+        gClavier.keyUp(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod, codes);
+        keySetShiftState(SdlKeyTranslator::shiftState(e.key.keysym.mod));
+        break;
+    case SDL_TEXTINPUT:
+        gClavier.text(e.text.text, codes);
+        break;
+    case SDL_MOUSEMOTION:
+        souris(e.motion.windowID, e.motion.x, e.motion.y, 0, gBoutons);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool bas = e.type == SDL_MOUSEBUTTONDOWN;
+        uint16_t bit = 0, conditions = 0;
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            bit = 1;
+            conditions = bas ? kMouseLeftDown : kMouseLeftUp;
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+            bit = 2;
+            conditions = bas ? kMouseRightDown : kMouseRightUp;
+        } else {
+            break;
+        }
+        // A press the driver already counts as held (or a release of a free button) is not news.
+        if (bas == ((gBoutons & bit) != 0)) break;
+        souris(e.button.windowID, e.button.x, e.button.y, conditions,
+               static_cast<uint16_t>(bas ? gBoutons | bit : gBoutons & ~bit));
+        break;
+    }
+    default:
+        break;
+    }
+    if (!codes.empty()) donner(codes);
+}
+
+} // namespace
+
+void sdlSetWindowToMode(SdlWindowToMode convert) { gConvertir = convert; }
+
+bool sdlPump(int timeoutMs) {
+    remplirTampon();
+    SDL_Event e;
+    int recu = 0;
+    if (timeoutMs > 0 && gEnAttente.empty())
+        recu = SDL_WaitEventTimeout(&e, timeoutMs);
+    else if (timeoutMs < 0 && gEnAttente.empty())
+        recu = SDL_WaitEvent(&e);
+    else
+        recu = SDL_PollEvent(&e);
+    while (recu) {
+        traiter(e);
+        recu = SDL_PollEvent(&e);
+    }
+    remplirTampon();
+    const int montre = mousePointerVisible() ? SDL_ENABLE : SDL_DISABLE;
+    if (montre != gCurseurMontre) {
+        SDL_ShowCursor(montre);
+        gCurseurMontre = montre;
+    }
+    return !gFermee;
+}
+
+uint8_t SdlKeyTranslator::shiftState(uint16_t mod) {
+    uint8_t s = 0;
+    if (mod & KMOD_RSHIFT) s |= 0x01;
+    if (mod & KMOD_LSHIFT) s |= 0x02;
+    if (mod & KMOD_CTRL) s |= 0x04;
+    if (mod & KMOD_LALT) s |= 0x08;
+    if (mod & KMOD_NUM) s |= 0x20;
+    if (mod & KMOD_CAPS) s |= 0x40;
+    return s;
+}
+
+void SdlKeyTranslator::keyDown(int sc, int32_t sym, uint16_t mod, std::vector<uint16_t>& codes) {
+    const bool shift = (mod & KMOD_SHIFT) != 0;
+    const bool ctrl = (mod & KMOD_CTRL) != 0;
+    const bool altGr = (mod & (KMOD_RALT | KMOD_MODE)) != 0;
+    const bool alt = (mod & KMOD_LALT) != 0;
+    const uint8_t scan = scanBios(sc);
+    textWanted_ = false;
+    scan_ = 0;
+
+    // Alt + keypad digits compose a character code, given when Alt is released.
+    if (alt && pave(sc) && chiffrePave(sc) >= 0) {
+        altDigits_ = ((altDigits_ < 0 ? 0 : altDigits_) * 10 + chiffrePave(sc)) % 256;
+        return;
+    }
+    if (scan == 0) return; // a key the BIOS has no code for (F11, F12, Windows, Menu ...)
+
+    // Function keys: the right Alt counts as Alt here, these keys type nothing.
+    if (scan >= 0x3B && scan <= 0x44) {
+        const uint8_t i = static_cast<uint8_t>(scan - 0x3B);
+        const uint8_t base = (alt || altGr) ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B;
+        codes.push_back(code(static_cast<uint8_t>(base + i), 0));
+        return;
+    }
+    const bool numLock = (mod & KMOD_NUM) != 0;
+    const bool grise = sc == SDL_SCANCODE_HOME || sc == SDL_SCANCODE_UP || sc == SDL_SCANCODE_PAGEUP ||
+                       sc == SDL_SCANCODE_LEFT || sc == SDL_SCANCODE_RIGHT || sc == SDL_SCANCODE_END ||
+                       sc == SDL_SCANCODE_DOWN || sc == SDL_SCANCODE_PAGEDOWN || sc == SDL_SCANCODE_INSERT ||
+                       sc == SDL_SCANCODE_DELETE;
+    // The keypad's digits and point: characters with Num Lock (Shift inverts it), else editing.
+    const bool paveEdition = pave(sc) && (chiffrePave(sc) >= 0 || sc == SDL_SCANCODE_KP_PERIOD) &&
+                             (numLock == shift || ctrl || alt);
+    if (grise || paveEdition) {
+        uint16_t c = 0;
+        if (!alt && !altGr && edition(scan, ctrl, &c)) codes.push_back(c);
+        return;
+    }
+    switch (sc) {
+    case SDL_SCANCODE_ESCAPE:
+        if (!alt) codes.push_back(0x011B);
+        return;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        if (!alt) codes.push_back(ctrl ? 0x1C0A : 0x1C0D);
+        return;
+    case SDL_SCANCODE_BACKSPACE:
+        if (!alt) codes.push_back(ctrl ? 0x0E7F : 0x0E08);
+        return;
+    case SDL_SCANCODE_TAB:
+        if (!alt && !ctrl) codes.push_back(shift ? 0x0F00 : 0x0F09);
+        return;
+    default:
+        break;
+    }
+    if (altGr) {
+        // AltGr types the layout's third-level characters (@ # { [ | \ on a French keyboard).
+        textWanted_ = true;
+        scan_ = scan;
+        return;
+    }
+    if (alt) {
+        if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) codes.push_back(code(scan, 0));
+        else if (scan >= 0x02 && scan <= 0x0B) codes.push_back(code(static_cast<uint8_t>(0x78 + scan - 0x02), 0));
+        else if (scan == 0x0C) codes.push_back(0x8200);
+        else if (scan == 0x0D) codes.push_back(0x8300);
+        else if (scan == 0x39) codes.push_back(0x3920);
+        return;
+    }
+    if (ctrl) {
+        // The control character of the letter printed on the key, with the key's scan code.
+        if (sym >= 'a' && sym <= 'z') {
+            codes.push_back(code(scan, static_cast<uint8_t>(sym - 'a' + 1)));
+            return;
+        }
+        if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+            codes.push_back(code(scan, static_cast<uint8_t>(sc - SDL_SCANCODE_A + 1)));
+            return;
+        }
+        switch (scan) {
+        case 0x1A: codes.push_back(0x1A1B); break;
+        case 0x1B: codes.push_back(0x1B1D); break;
+        case 0x2B: codes.push_back(0x2B1C); break;
+        case 0x07: codes.push_back(0x071E); break;
+        case 0x0C: codes.push_back(0x0C1F); break;
+        case 0x03: codes.push_back(0x0300); break;
+        case 0x39: codes.push_back(0x3920); break;
+        default: break;
+        }
+        return;
+    }
+    // A character key: its character comes with the text event, in the user's layout.
+    textWanted_ = true;
+    scan_ = scan;
+}
+
+void SdlKeyTranslator::keyUp(int sc, int32_t, uint16_t, std::vector<uint16_t>& codes) {
+    if ((sc == SDL_SCANCODE_LALT) && altDigits_ >= 0) {
+        if (altDigits_ != 0) codes.push_back(code(0, static_cast<uint8_t>(altDigits_)));
+        altDigits_ = -1;
+    }
+}
+
+void SdlKeyTranslator::text(const char* utf8, std::vector<uint16_t>& codes) {
+    if (!textWanted_) {
+        // The key press gave its own code (an Alt or Ctrl combination): its text is not typed.
+        textWanted_ = true;
+        return;
+    }
+    const std::string cp850 = [&] {
+        std::string s;
+        const std::string_view t(utf8);
+        for (size_t i = 0; i < t.size();) {
+            const unsigned char c = static_cast<unsigned char>(t[i]);
+            const int suite = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+            if (suite < 0 || i + static_cast<size_t>(suite) >= t.size() + (suite == 0)) break;
+            char32_t u = suite == 0 ? c : c & (0x3F >> suite);
+            bool valide = true;
+            for (int k = 1; k <= suite; ++k) {
+                const unsigned char d = static_cast<unsigned char>(t[i + static_cast<size_t>(k)]);
+                valide = valide && (d & 0xC0) == 0x80;
+                u = (u << 6) | (d & 0x3F);
+            }
+            i += static_cast<size_t>(suite) + 1;
+            // Characters without a code page 850 form give no key.
+            const uint8_t b = valide ? unicodeToCp850(u) : 0;
+            if (b >= 32) s += static_cast<char>(b);
+        }
+        return s;
+    }();
+    for (unsigned char c : cp850) codes.push_back(code(scan_, c));
+    scan_ = 0;
+}
+
+} // namespace plat
+
+#else
 
 namespace plat {
 
 bool sdlPump(int) { return true; }
+void sdlSetWindowToMode(SdlWindowToMode) {}
+uint8_t SdlKeyTranslator::shiftState(uint16_t) { return 0; }
+void SdlKeyTranslator::keyDown(int, int32_t, uint16_t, std::vector<uint16_t>&) {}
+void SdlKeyTranslator::keyUp(int, int32_t, uint16_t, std::vector<uint16_t>&) {}
+void SdlKeyTranslator::text(const char*, std::vector<uint16_t>&) {}
 
 } // namespace plat
+
+#endif

@@ -1,0 +1,131 @@
+// The keyboard: key codes from the BIOS-style buffer and the names the rest of the kernel uses
+// for them ("ESC", "RC", "FLH", "^F1", "!A", "_a" ...).
+#include "input/input.h"
+
+#include <cstring>
+
+#include "base/base.h"
+#include "platform/plat_keyboard.h"
+
+namespace {
+
+// One named key: the name, the code of the key alone and the code with Ctrl (0 where none).
+struct ClavEntree {
+    char nom[5];
+    uint16_t seule;
+    uint16_t ctrl;
+};
+
+constexpr ClavEntree kClavTable[25] = {
+    {"ESC", 0x011B, 0x0000},  {"RC", 0x1C0D, 0x1C0A},   {"TAB", 0x0F09, 0x0000},
+    {"BTAB", 0x0F00, 0x0000}, {"BS", 0x0E08, 0x0E7F},   {"FLH", 0x4800, 0x0000},
+    {"FLB", 0x5000, 0x0000},  {"FLG", 0x4B00, 0x7300},  {"FLD", 0x4D00, 0x7400},
+    {"PGUP", 0x4900, 0x8400}, {"PGDN", 0x5100, 0x7600}, {"HOME", 0x4700, 0x7700},
+    {"END", 0x4F00, 0x7500},  {"INS", 0x5200, 0x0000},  {"DEL", 0x5300, 0x0000},
+    {"F1", 0x3B00, 0x5E00},   {"F2", 0x3C00, 0x5F00},   {"F3", 0x3D00, 0x6000},
+    {"F4", 0x3E00, 0x6100},   {"F5", 0x3F00, 0x6200},   {"F6", 0x4000, 0x6300},
+    {"F7", 0x4100, 0x6400},   {"F8", 0x4200, 0x6500},   {"F9", 0x4300, 0x6600},
+    {"F10", 0x4400, 0x6700},
+};
+constexpr int kClavF1 = 15;
+
+// Scan codes of the letter keys A to Z (US key positions).
+constexpr uint8_t kClavLettres[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+// The last key read by CLAVLIRE.
+uint16_t clavDernierCode = 0;
+char clavDernierNom[kClavNom] = {};
+
+// Writes prefix + the (at most 4-character) table name; the result always fits in 6 bytes.
+void clavPrefixe(char* destination, char prefixe, const char* nom) {
+    destination[0] = prefixe;
+    CHNCOPIERBORNE(destination + 1, kClavNom - 1, nom);
+}
+
+void clavDeux(char* destination, char a, char b) {
+    destination[0] = a;
+    destination[1] = b;
+    destination[2] = 0;
+}
+
+} // namespace
+
+void CLAVNOM(uint16_t code, char* destination) {
+    const uint8_t c = code & 0xFF;
+    const uint8_t scan = code >> 8;
+    destination[0] = 0;
+    if (c != 0) {
+        switch (c) {
+        case 8: CHNCOPIERBORNE(destination, kClavNom, "BS"); return;
+        case 9: CHNCOPIERBORNE(destination, kClavNom, "TAB"); return;
+        case 10: CHNCOPIERBORNE(destination, kClavNom, "^RC"); return;
+        case 13: CHNCOPIERBORNE(destination, kClavNom, "RC"); return;
+        case 27: CHNCOPIERBORNE(destination, kClavNom, "ESC"); return;
+        case 127: CHNCOPIERBORNE(destination, kClavNom, "^BS"); return;
+        default: break;
+        }
+        if (c < 32)
+            clavDeux(destination, '^', static_cast<char>(c + 64));
+        else
+            clavDeux(destination, '_', static_cast<char>(c));
+        return;
+    }
+    for (const ClavEntree& e : kClavTable)
+        if (e.seule == code) {
+            CHNCOPIERBORNE(destination, kClavNom, e.nom);
+            return;
+        }
+    for (const ClavEntree& e : kClavTable)
+        if (e.ctrl == code) {
+            clavPrefixe(destination, '^', e.nom);
+            return;
+        }
+    if (code >= 0x6800 && code <= 0x7100) {
+        clavPrefixe(destination, '!', kClavTable[kClavF1 + scan - 0x68].nom);
+        return;
+    }
+    if (code >= 0x5400 && code <= 0x5D00) {
+        clavPrefixe(destination, 'S', kClavTable[kClavF1 + scan - 0x54].nom);
+        return;
+    }
+    if (code == 0x8100) {
+        CHNCOPIERBORNE(destination, kClavNom, "!0");
+        return;
+    }
+    if (code == 0x8200) {
+        CHNCOPIERBORNE(destination, kClavNom, "!6");
+        return;
+    }
+    if (code >= 0x7800 && code <= 0x8000) {
+        clavDeux(destination, '!', static_cast<char>('1' + scan - 0x78));
+        return;
+    }
+    for (int k = 0; k < 26; ++k)
+        if (kClavLettres[k] == scan) {
+            clavDeux(destination, '!', static_cast<char>('A' + k));
+            return;
+        }
+}
+
+uint16_t CLAVDISPO() {
+    uint16_t code = 0;
+    if (!plat::keyPeek(&code))
+        return 0;
+    return code;
+}
+
+void CLAVLIRE(char* destination) {
+    clavDernierCode = CLAVBIOS();
+    CLAVNOM(clavDernierCode, clavDernierNom);
+    if (destination)
+        CHNCOPIERBORNE(destination, kClavNom, clavDernierNom);
+}
+
+int16_t CLAVEST(const char* nom) {
+    return nom && std::strcmp(clavDernierNom, nom) == 0 ? 1 : 0;
+}
+
+uint16_t CLAVDERNIERCODE() { return clavDernierCode; }
+const char* CLAVDERNIERNOM() { return clavDernierNom; }
