@@ -1,0 +1,268 @@
+// The public operations: usage levels, usage counts, the eviction order, the caller's errors and
+// the failures that block the MM.
+#include <cstdio>
+
+#include "mm_fixture.h"
+
+namespace mmtest {
+namespace {
+
+class Operations : public MmTest {
+protected:
+    void SetUp() override {
+        MmTest::SetUp();
+        ASSERT_TRUE(ini(20000, 0, 200));
+    }
+    // Creates an object outside any level (released at once), filled with its pattern.
+    int16_t libre(uint16_t taille, int16_t classe = 0) {
+        EXPECT_EQ(mmdebut(), 1);
+        int16_t n = mmcre(taille, classe);
+        EXPECT_GT(n, 0);
+        if (n > 0) remplir(n, 0);
+        mmfin();
+        return n;
+    }
+};
+
+TEST_F(Operations, UsageCountsRiseOncePerLevel) {
+    int16_t x = libre(100);
+    EXPECT_EQ(mmTNU_Lire(x), 0);
+    mmdebut();
+    EXPECT_EQ(mmuti(x), 1);
+    EXPECT_EQ(mmuti(x), 1);
+    mmfin();
+    EXPECT_EQ(mmTNU_Lire(x), 1);
+    mmdebut();
+    EXPECT_EQ(mmuti(x), 1);
+    mmfin();
+    EXPECT_EQ(mmTNU_Lire(x), 2);
+}
+
+TEST_F(Operations, CountsAreHalvedBeforeOneWouldOverflow) {
+    int16_t x = libre(10);
+    int16_t y = libre(10);
+    mmEcrire16(adr(MMETAT().tnu) + 2 * x, 0xFFFF);
+    mmEcrire16(adr(MMETAT().tnu) + 2 * y, 101);
+    mmdebut();
+    mmuti(x);
+    mmfin();
+    EXPECT_EQ(mmTNU_Lire(x), 32768);
+    EXPECT_EQ(mmTNU_Lire(y), 50);
+}
+
+TEST_F(Operations, EvictionTakesLowCountsThenSmallSizesThenLowNumbers) {
+    // Working memory: 20000 bytes less the MM's own objects.
+    int16_t a = libre(3000), b = libre(2000), c = libre(2000), d = libre(3000), e = libre(4000);
+    mmdebut();
+    mmuti(e); // count 1, and listed in the current level
+    mmfin();
+    mmdebut();
+    ASSERT_EQ(mmuti(d), 1); // protected while this level runs
+    uint16_t libreAvant = mmTravail('p', 0, 0);
+    // Needs room for two more 2000-byte blocks: b then c go (count 0, smallest, lowest first).
+    int16_t f = mmcre(uint16_t(libreAvant + 3000), 0);
+    ASSERT_GT(f, 0);
+    EXPECT_EQ(adr(b), nullptr);
+    EXPECT_EQ(adr(c), nullptr);
+    EXPECT_NE(adr(a), nullptr);
+    EXPECT_NE(adr(d), nullptr);
+    EXPECT_NE(adr(e), nullptr);
+    // Then a (count 0) before e (count 1); d is never chosen.
+    ASSERT_GT(mmcre(3500, 0), 0);
+    EXPECT_EQ(adr(a), nullptr);
+    EXPECT_NE(adr(e), nullptr);
+    EXPECT_NE(adr(d), nullptr);
+    mmfin();
+    for (int16_t n : {a, b, c, d, e}) {
+        mmdebut();
+        ASSERT_EQ(mmuti(n), 1);
+        EXPECT_TRUE(intact(n, 0));
+        mmfin();
+    }
+    EXPECT_TRUE(coherent());
+}
+
+TEST_F(Operations, NoRoomFailsWithoutEvictingInVain) {
+    int16_t a = libre(5000);
+    mmdebut();
+    ASSERT_EQ(mmuti(a), 1);
+    EXPECT_EQ(mmcre(15000, 0), 0);
+    EXPECT_EQ(mmCodeErreur(), 5);
+    mmfin();
+    int16_t b = libre(5000);
+    mmdebut();
+    ASSERT_EQ(mmuti(a), 1);
+    EXPECT_EQ(mmcre(20000, 0), 0);
+    EXPECT_NE(adr(b), nullptr); // nothing was swapped out for a request that cannot fit
+    EXPECT_EQ(journal(), "");
+    mmfin();
+}
+
+TEST_F(Operations, OuterLevelObjectsComeBackAfterTheInnerLevel) {
+    int16_t a = libre(6000);
+    mmdebut();
+    ASSERT_EQ(mmuti(a), 1);
+    mmdebut();
+    int16_t b = mmcre(9000, 0);
+    int16_t c = mmcre(6000, 0);
+    ASSERT_GT(b, 0);
+    ASSERT_GT(c, 0);
+    EXPECT_EQ(adr(a), nullptr); // only protected in the outer level
+    mmfin();
+    EXPECT_TRUE(intact(a, 0));
+    EXPECT_EQ(mmPile_Chercher(a), 0);
+    mmfin();
+    EXPECT_TRUE(coherent());
+}
+
+TEST_F(Operations, ADeletedObjectIsDroppedFromTheOuterLevel) {
+    int16_t a = libre(100), b = libre(100);
+    mmdebut();
+    mmuti(a);
+    mmuti(b);
+    mmdebut();
+    ASSERT_EQ(mmlib(a), 1);
+    mmfin();
+    EXPECT_EQ(mmPile_Chercher(a), -1);
+    EXPECT_EQ(mmPile_Lire(0), b);
+    mmfin();
+}
+
+TEST_F(Operations, ClosingAnUnopenedLevelBlocksTheMm) {
+    int16_t a = libre(100);
+    mmrapport(1);
+    mmfin();
+    EXPECT_TRUE(mmBloque());
+    const std::string montre = journal();
+    EXPECT_EQ(journal(),
+              "MM: Erreur 13 = Gestion de la pile des utilisations (mmPile_FinNiveau, pile vide)\r\n");
+    EXPECT_EQ(mmuti(a), 0);
+    EXPECT_EQ(mmcre(10, 0), 0);
+    EXPECT_EQ(mmtai(a), 0);
+    EXPECT_EQ(journal(), montre); // nothing more was shown
+}
+
+TEST_F(Operations, AFullUsageStackBlocksTheMmAfterTheCall) {
+    int16_t a = libre(10), b = libre(10);
+    for (int i = 0; i < 999; ++i) ASSERT_EQ(mmdebut(), 1);
+    ASSERT_EQ(mmuti(a), 1); // the 1000th entry
+    EXPECT_FALSE(mmBloque());
+    EXPECT_EQ(mmuti(b), 1);
+    EXPECT_TRUE(mmBloque());
+    EXPECT_EQ(mmCodeErreur(), 13);
+    EXPECT_NE(journal().find("(Pile pleine)"), std::string::npos);
+    EXPECT_EQ(mmuti(a), 0);
+}
+
+TEST_F(Operations, ResizeEvictsOnlyWhatGrowthNeeds) {
+    int16_t a = libre(2000), b = libre(2000);
+    mmdebut();
+    int16_t c = mmcre(4000, 0);
+    remplir(c, 4);
+    ASSERT_EQ(mmrea(c, 1000), 1);
+    EXPECT_NE(adr(a), nullptr);
+    EXPECT_NE(adr(b), nullptr);
+    // Growing by 1000 bytes more than is free: a goes (lower number), b stays.
+    uint16_t libreApres = mmTravail('p', 0, 0);
+    ASSERT_EQ(mmrea(c, uint16_t(1000 + libreApres + 1000)), 1);
+    EXPECT_EQ(adr(a), nullptr);
+    EXPECT_NE(adr(b), nullptr);
+    for (size_t i = 0; i < 1000; ++i) ASSERT_EQ(adr(c)[i], motif(c, 4, i));
+    EXPECT_EQ(mmrea(c, 65000), 0);
+    EXPECT_EQ(mmCodeErreur(), 5);
+    mmfin();
+    EXPECT_TRUE(coherent());
+}
+
+struct Appel {
+    const char* nom;
+    int16_t (*faire)(int16_t);
+    uint8_t code;
+    const char* message;
+};
+
+TEST_F(Operations, CallersErrorsAreShownOnlyWithTheReportFlag) {
+    int16_t a = libre(100);
+    int16_t absent = 150;
+    const Appel cas[] = {
+        {"mmuti", [](int16_t n) { return mmuti(n); }, 7, "MM: Erreur 7 = Objet pas allou\x82 (mmuti)\r\n"},
+        {"mmlib", [](int16_t n) { return mmlib(n); }, 7, "MM: Erreur 7 = Objet pas allou\x82 (mmlib)\r\n"},
+        {"mmtai", [](int16_t n) { return int16_t(mmtai(n)); }, 7, "MM: Erreur 7 = Objet pas allou\x82 (mmtai)\r\n"},
+        {"mmsto", [](int16_t n) { return mmsto(n); }, 7, "MM: Erreur 7 = Objet pas allou\x82 (mmsto)\r\n"},
+        {"mmcons", [](int16_t n) { return mmcons(n, 1); }, 7, "MM: Erreur 7 = Objet pas allou\x82 (mm1)\r\n"},
+    };
+    for (const Appel& c : cas) {
+        mmrapport(0);
+        EXPECT_EQ(c.faire(absent), 0) << c.nom;
+        EXPECT_EQ(mmCodeErreur(), c.code) << c.nom;
+        EXPECT_EQ(journal(), "") << c.nom;
+    }
+    for (const Appel& c : cas) {
+        std::remove("VEK.ERR");
+        mmrapport(1);
+        EXPECT_EQ(c.faire(absent), 0) << c.nom;
+        EXPECT_EQ(journal(), c.message) << c.nom;
+    }
+    std::remove("VEK.ERR");
+    mmrapport(0);
+    EXPECT_EQ(mmtai(0), 0);
+    EXPECT_EQ(journal(), "");
+    // Released or never listed in the current level: code 12.
+    mmrapport(1);
+    EXPECT_EQ(mmsto(a), 0);
+    EXPECT_EQ(mmmodif(a), 0);
+    EXPECT_EQ(mmrea(a, 10), 0);
+    EXPECT_EQ(journal(), "MM: Erreur 12 = Objet en m\x82moire secondaire (mmsto)\r\n"
+                         "MM: Erreur 12 = Objet en m\x82moire secondaire (mmmodif)\r\n"
+                         "MM: Erreur 12 = Objet en m\x82moire secondaire (mmrea)\r\n");
+    EXPECT_FALSE(mmBloque());
+    // The MM's own objects are not the application's.
+    for (int16_t propre : {int16_t(1), int16_t(2), int16_t(3)}) {
+        mmrapport(0);
+        EXPECT_EQ(mmuti(propre), 0);
+        EXPECT_EQ(mmlib(propre), 0);
+    }
+}
+
+TEST_F(Operations, ReleaseLetsAnObjectBeEvictedAgain) {
+    mmdebut();
+    int16_t a = mmcre(8000, 0);
+    remplir(a, 1);
+    ASSERT_EQ(mmsto(a), 1);
+    EXPECT_EQ(mmPile_Chercher(a), -1);
+    ASSERT_GT(mmcre(10000, 0), 0);
+    EXPECT_EQ(adr(a), nullptr);
+    mmfin();
+    mmdebut();
+    ASSERT_EQ(mmuti(a), 1);
+    EXPECT_TRUE(intact(a, 1));
+    mmfin();
+}
+
+TEST_F(Operations, NumbersAreReusedAndTheTwoHundredAndFirstFails) {
+    mmdebut();
+    int16_t derniere = 0;
+    for (int i = 0; i < 197; ++i) derniere = mmcre(1, 0);
+    EXPECT_EQ(derniere, 200);
+    EXPECT_EQ(mmcre(1, 0), 0);
+    EXPECT_EQ(mmCodeErreur(), 6);
+    mmlib(50);
+    EXPECT_EQ(mmcre(1, 0), 50);
+    mmfin();
+}
+
+TEST_F(Operations, NothingWorksBeforeInitialisationNorAfterTheEnd) {
+    int16_t a = libre(100);
+    MMFERMER();
+    EXPECT_EQ(mmAdresses[a], nullptr);
+    EXPECT_EQ(mmuti(a), 0);
+    EXPECT_EQ(mmCodeErreur(), 7);
+    EXPECT_EQ(mmcre(10, 0), 0);
+    EXPECT_EQ(mmCodeErreur(), 1);
+    EXPECT_EQ(mmdebut(), 0);
+    mmfin();
+    EXPECT_EQ(journal(), "");
+}
+
+} // namespace
+} // namespace mmtest
