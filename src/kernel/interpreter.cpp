@@ -53,10 +53,8 @@ uint16_t CMDMOTCLE(const char* commande, char* donnees) {
         e.resultat = 8;
         return 8;
     }
-    if (!etat.initialise && k != kIndexIni) {
-        char vide[1] = {'\0'};
-        CMDINI(vide, nullptr);
-    }
+    // Its result is not looked at: a refused start ends the program at the next command.
+    if (!etat.initialise && k != kIndexIni) CMDAIGUILLER(kIndexIni, "", nullptr);
     uint16_t fin = CHNSAUTER(commande, 0, kFinMot);
     uint16_t debut = CHNSAUTER(commande, fin, kCmdSeparateurs);
     uint16_t resultat = CMDAIGUILLER(k, commande + debut, donnees);
