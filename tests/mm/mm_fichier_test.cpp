@@ -1,0 +1,170 @@
+// The swap file's safety and the failures of its transfers: MM.TMP is the MM's own locked regular
+// file, and a read or write that fails in the middle of a swap blocks the MM without losing data.
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "mm_fixture.h"
+
+namespace mmtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Fichier : public MmTest {};
+
+bool verrouillable(const char* nom) {
+    int erreur = 0;
+    int h = plat::fileOpen(nom, plat::OpenMode::ReadWrite, &erreur);
+    if (h < 0) return false;
+    bool pris = plat::fileLock(h, &erreur);
+    plat::fileClose(h);
+    return pris;
+}
+
+TEST_F(Fichier, TheSwapFileLivesInItsDirectoryAndGoesAtTheEnd) {
+    fs::create_directory("tmp");
+    ASSERT_TRUE(ini(20000, 0, 50, 0, 0, 0, "tmp"));
+    EXPECT_STREQ(MMETAT().nomFichier, "tmp\\MM.TMP");
+    EXPECT_TRUE(fs::is_regular_file("tmp/MM.TMP"));
+    MMFERMER();
+    EXPECT_FALSE(fs::exists("tmp/MM.TMP"));
+    ASSERT_TRUE(ini(20000, 0, 50, 0, 0, 0, "tmp\\"));
+    EXPECT_STREQ(MMETAT().nomFichier, "tmp\\MM.TMP");
+    MMFERMER();
+    // A full name beyond 80 characters is refused rather than cut.
+    std::string long75(75, 'd');
+    EXPECT_FALSE(ini(20000, 0, 50, 0, 0, 0, long75.c_str()));
+    EXPECT_EQ(mmCodeErreur(), 10);
+    EXPECT_FALSE(mmInitialise());
+}
+
+TEST_F(Fichier, ALeftOverFileIsReplacedByAnEmptyOne) {
+    dir().write("MM.TMP", std::string(5000, 'x'));
+    ASSERT_TRUE(ini(20000, 0, 50));
+    EXPECT_EQ(fs::file_size("MM.TMP"), 0u);
+}
+
+TEST_F(Fichier, ALinkNamedMmTmpIsNeverFollowed) {
+    dir().write("cible", "contenu");
+    fs::create_symlink("cible", "MM.TMP");
+    ASSERT_TRUE(ini(20000, 0, 50));
+    EXPECT_FALSE(fs::is_symlink("MM.TMP"));
+    mmdebut();
+    int16_t n = mmcre(3000, 0);
+    remplir(n, 1);
+    ASSERT_EQ(mm1('s', n, 0), 1);
+    mmfin();
+    EXPECT_EQ(dir().read("cible"), "contenu");
+    EXPECT_GT(fs::file_size("MM.TMP"), 0u);
+}
+
+TEST_F(Fichier, SomethingElseNamedMmTmpIsRefused) {
+    fs::create_directory("MM.TMP");
+    EXPECT_FALSE(ini(20000, 0, 50));
+    EXPECT_EQ(mmCodeErreur(), 10);
+    EXPECT_TRUE(fs::is_directory("MM.TMP"));
+}
+
+TEST_F(Fichier, AFileHeldByAnotherRunningCopyIsLeftAlone) {
+    dir().write("MM.TMP", "pages de l'autre copie");
+    int erreur = 0;
+    int autre = plat::fileOpen("MM.TMP", plat::OpenMode::ReadWrite, &erreur);
+    ASSERT_GE(autre, 0);
+    ASSERT_TRUE(plat::fileLock(autre, &erreur));
+    mmrapport(1);
+    EXPECT_FALSE(ini(20000, 0, 50));
+    EXPECT_EQ(mmCodeErreur(), 10);
+    EXPECT_EQ(journal(), "MM: Erreur 10 = Erreur fichier (mm1init, creation MM.TMP)\r\n");
+    EXPECT_EQ(dir().read("MM.TMP"), "pages de l'autre copie");
+    plat::fileClose(autre);
+    EXPECT_EQ(DOSPLUSGRANDBLOC(), kArene / 16 * 16 - 16);
+}
+
+TEST_F(Fichier, TheLockLastsAsLongAsTheMm) {
+    ASSERT_TRUE(ini(20000, 0, 50));
+    EXPECT_FALSE(verrouillable("MM.TMP"));
+    // Another descriptor of the same file opened and closed in this process keeps the lock.
+    int erreur = 0;
+    int autre = plat::fileOpen("MM.TMP", plat::OpenMode::Read, &erreur);
+    ASSERT_GE(autre, 0);
+    plat::fileClose(autre);
+    EXPECT_FALSE(verrouillable("MM.TMP"));
+    MMFERMER();
+    dir().write("MM.TMP", "");
+    EXPECT_TRUE(verrouillable("MM.TMP"));
+}
+
+// Runs the same swap once cleanly to count its file operations, then once with each of them
+// failing in turn.
+class Panne : public MmTest {
+protected:
+    void preparer() {
+        MMFERMER();
+        ASSERT_TRUE(ini(16000, 2, 100));
+        mmdebut();
+        garde = mmcre(3000, 0);
+        remplir(garde, 7);
+        mmfin();
+        mmdebut();
+        victime = mmcre(5000, 0);
+        remplir(victime, 8);
+        ASSERT_EQ(mmsto(victime), 1);
+        mmfin();
+        mmdebut();
+        ASSERT_EQ(mmuti(garde), 1);
+    }
+    int16_t garde = 0;
+    int16_t victime = 0;
+};
+
+TEST_F(Panne, AWriteFailingInTheMiddleOfASwapOutLosesNothing) {
+    preparer();
+    plat::faultClear();
+    ASSERT_EQ(mm1('s', victime, 0), 1);
+    int operations = plat::faultOperationCount();
+    ASSERT_GE(operations, 4); // three file pages and the reservation
+    for (int k = 1; k <= operations; ++k) {
+        preparer();
+        plat::faultInject(k, plat::FaultKind::IoError, false);
+        // Room for 9000 bytes needs the victim out.
+        EXPECT_EQ(mmcre(9000, 0), 0) << k;
+        EXPECT_EQ(mmCodeErreur(), 10) << k;
+        EXPECT_TRUE(mmBloque()) << k;
+        EXPECT_TRUE(intact(victime, 8)) << k;
+        EXPECT_TRUE(intact(garde, 7)) << k;
+        EXPECT_TRUE(coherent()) << k;
+        EXPECT_EQ(mmuti(garde), 0) << k; // blocked: every object access fails
+    }
+    EXPECT_NE(journal().find("MM: Erreur 10 = Erreur fichier (mm1, 's')\r\n"
+                             "MM: Erreur 10 = Erreur fichier (mmFairePlace, echec anormal du "
+                             "mm1('s'...))\r\n"),
+              std::string::npos);
+}
+
+TEST_F(Panne, AReadFailingInTheMiddleOfAReloadLeavesTheObjectSwappedOut) {
+    preparer();
+    ASSERT_EQ(mm1('s', victime, 0), 1);
+    plat::faultClear();
+    ASSERT_EQ(mm1('u', victime, 0), 1);
+    int operations = plat::faultOperationCount();
+    ASSERT_GE(operations, 3);
+    for (int k = 1; k <= operations; ++k) {
+        preparer();
+        ASSERT_EQ(mm1('s', victime, 0), 1);
+        plat::faultInject(k, plat::FaultKind::IoError, false);
+        EXPECT_EQ(mmuti(victime), 0) << k;
+        EXPECT_EQ(mmCodeErreur(), 10) << k;
+        EXPECT_TRUE(mmBloque()) << k;
+        EXPECT_EQ(adr(victime), nullptr) << k;
+        EXPECT_TRUE(intact(garde, 7)) << k;
+        EXPECT_TRUE(coherent()) << k;
+        // Its pages are all still there.
+        MMETAT().bloque = false;
+        ASSERT_EQ(mm1('u', victime, 0), 1) << k;
+        EXPECT_TRUE(intact(victime, 8)) << k;
+    }
+}
+
+} // namespace
+} // namespace mmtest
