@@ -1,0 +1,101 @@
+// Code page 850, the keyboard buffer, the clock and the memory arena.
+#include "platform/plat_backend.h"
+#include "platform/plat_charset.h"
+#include "platform/plat_clock.h"
+#include "platform/plat_keyboard.h"
+#include "platform/plat_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+TEST(Charset, EveryByteRoundTrips) {
+    for (int b = 0; b < 256; ++b) {
+        char32_t u = plat::cp850ToUnicode(static_cast<uint8_t>(b));
+        EXPECT_EQ(plat::unicodeToCp850(u), b) << b;
+        std::string un(1, static_cast<char>(b));
+        EXPECT_EQ(plat::utf8ToCp850(plat::cp850ToUtf8(un)), un) << b;
+    }
+    EXPECT_EQ(plat::cp850ToUnicode(0x82), U'é');
+    EXPECT_EQ(plat::cp850ToUnicode(0x9F), U'ƒ');
+    EXPECT_EQ(plat::cp850ToUnicode(0xD5), U'ı');
+    EXPECT_EQ(plat::cp850ToUnicode(0xC9), U'╔');
+    EXPECT_EQ(plat::cp850ToUnicode(0xFF), U'\u00A0');
+    EXPECT_EQ(plat::cp850ToUtf8("Probl\x8ame"), "Problème");
+    EXPECT_EQ(plat::utf8ToCp850("\xe2\x82\xac"), "?"); // € has no code page 850 form
+    EXPECT_EQ(plat::utf8ToCp850("a\xff" "b\xc3"), "a?b?"); // broken UTF-8
+    EXPECT_EQ(plat::utf8ToCp850("\xc0\xaf"), "??");        // overlong form
+}
+
+TEST(KeyboardBuffer, FullBufferDropsTheNewKey) {
+    plat::keyClear();
+    for (uint16_t i = 0; i < 20; ++i) plat::keyPush(static_cast<uint16_t>(0x1E00 + i));
+    for (uint16_t i = 0; i < 16; ++i) EXPECT_EQ(plat::keyWait(), 0x1E00 + i);
+    uint16_t k = 0;
+    EXPECT_FALSE(plat::keyPeek(&k));
+    plat::keyPush(0x1C0D);
+    EXPECT_TRUE(plat::keyPeek(&k));
+    EXPECT_EQ(k, 0x1C0D);
+    EXPECT_TRUE(plat::keyPeek(&k)); // peeking does not remove
+    plat::keyClear();
+    EXPECT_FALSE(plat::keyPeek(&k));
+    EXPECT_EQ(plat::keyWaitMessage(), 0x1C0D); // no input can come: Enter
+    plat::keySetShiftState(0x04);
+    EXPECT_EQ(plat::keyShiftState(), 0x04);
+    plat::keySetShiftState(0);
+}
+
+TEST(KeyboardBuffer, WaitWithoutInputEndsWithItsExitCode) {
+    plat::keyClear();
+    EXPECT_EXIT(plat::keyWait(), ::testing::ExitedWithCode(plat::kExitNoInput), "plus aucune entree");
+}
+
+TEST(Clock, VirtualInHeadless) {
+    plat::backendReset();
+    ASSERT_STREQ(plat::backend().name, "headless");
+    EXPECT_TRUE(plat::clockIsVirtual());
+    uint32_t t = plat::clockTicks();
+    plat::clockWait(1000); // about 55 seconds, at once
+    EXPECT_EQ(plat::clockTicks() - t, 1000u);
+    EXPECT_EQ(plat::clockMsUntil(plat::clockTicks()), 0);
+    EXPECT_NEAR(plat::clockMsUntil(plat::clockTicks() + 18), 989, 2);
+}
+
+TEST(Clock, RealClockSleepsInsteadOfSpinning) {
+    plat::clockSetVirtual(false);
+    uint32_t avant = plat::clockTicks();
+    std::clock_t cpu = std::clock();
+    plat::clockWait(2); // about 110 ms
+    uint32_t apres = plat::clockTicks();
+    double cpuMs = static_cast<double>(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC;
+    plat::clockSetVirtual(true);
+    EXPECT_GE(apres - avant, 2u);
+    EXPECT_LT(cpuMs, 50.0);
+    // Real ticks are since local midnight.
+    EXPECT_LT(apres, 0x1800B0u);
+}
+
+TEST(Arena, ResizeInPlace) {
+    plat::dosArenaReset(16 * 1024); // 1024 paragraphs
+    void* a = plat::dosAllocate(100);
+    void* b = plat::dosAllocate(100);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), 101 * 16);
+    EXPECT_FALSE(plat::dosResize(a, 101)); // b's control block is in the way
+    EXPECT_TRUE(plat::dosResize(a, 50));
+    EXPECT_TRUE(plat::dosResize(a, 100));
+    EXPECT_TRUE(plat::dosResize(b, 1024 - 102)); // up to the end of the arena
+    EXPECT_FALSE(plat::dosResize(b, 1024 - 101));
+    EXPECT_EQ(plat::dosLargestFreeParagraphs(), 0u);
+    EXPECT_TRUE(plat::dosFree(a));
+    EXPECT_EQ(plat::dosLargestFreeParagraphs(), 100u);
+    EXPECT_EQ(plat::dosAllocate(101), nullptr);
+    EXPECT_NE(plat::dosAllocate(100), nullptr);
+    plat::dosArenaReset(640 * 1024 - 100 * 1024);
+}
+
+} // namespace
