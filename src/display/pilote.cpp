@@ -38,23 +38,6 @@ void afficherInconnu(const char* nom) {
     MSGATTENTE(nom);
 }
 
-// Reads the whole file into the block; the number of bytes read.
-uint32_t lireFichier(const char* nom, uint8_t* bloc, uint32_t taille) {
-    int16_t h = FICOUVRIR(nom, 0, 0, 0);
-    if (h == -1) return 0;
-    uint32_t lu = 0;
-    while (lu < taille) {
-        uint32_t reste = taille - lu;
-        uint16_t n = reste > 32768 ? 32768 : uint16_t(reste);
-        int16_t r = FICLIRE(h, int32_t(lu + 1), n, bloc + lu);
-        if (r <= 0) break;
-        lu += uint32_t(uint16_t(r));
-        if (uint16_t(r) < n) break;
-    }
-    FICFERMER(h);
-    return lu;
-}
-
 void liberer() {
     if (gModule) plat::videoDriverUnload(gModule);
     gModule = nullptr;
@@ -183,7 +166,8 @@ int16_t AFFINIT(const char* nomPilote) {
         MSGATTENTE("AFFINIT: memoire insuffisante pour charger le pilote video");
         return 0;
     }
-    uint32_t lu = taille > 0 ? lireFichier(trouve, static_cast<uint8_t*>(bloc), uint32_t(taille)) : 0;
+    // The block receives the file as DOS would load it; the module itself is mapped by the loader.
+    uint16_t lu = bloc ? FICCHARGER(trouve, bloc, taille > 0xFFFF ? 0xFFFF : uint16_t(taille)) : 0;
     AffEntree entree = nullptr;
     if (lu > 0) entree = plat::videoDriverLoad(trouve, &gModule);
     if (!entree) {
