@@ -1,5 +1,7 @@
 // The BIOS clock: ticks since local midnight at 1 193 182 / 65 536 per second. Real (monotonic)
 // with a display; virtual in headless mode, advanced by the input script and by waits at once.
+// The virtual clock starts at midnight (tick 0). VEK_HORLOGE=virtuelle or reelle overrides the
+// choice by backend; clockSetVirtual overrides both.
 #pragma once
 
 #include <cstdint>

@@ -6,8 +6,10 @@
 
 namespace plat {
 
+// A full buffer (16 keys) drops the new key, as the BIOS does.
 void keyPush(uint16_t code);
-// Without waiting: true and the code when a key is there (not removed).
+// Without waiting: true and the code when a key is there (not removed). Does not pump: the
+// event poll decides when input is gathered.
 bool keyPeek(uint16_t* code);
 // Waits for and removes one key. When no input can ever come again, ends the program with a clear
 // message and exit code kExitNoInput.
