@@ -6,26 +6,40 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 jobs=$(nproc)
+passed=0
 for preset in default asan; do
     echo "== build: $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     echo "== tests: $preset"
-    ctest --preset "$preset" -j "$jobs"
+    log=$(mktemp)
+    ctest --preset "$preset" -j "$jobs" | tee "$log"
+    total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
+    passed=$((passed + ${total:-0}))
+    rm -f "$log"
 done
 
 echo "== fuzz: short bounded runs"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target vek_fuzz_all
 shopt -s nullglob
+root=$(pwd)
 for target in build/fuzz/fuzz/fuzz_*; do
     name=$(basename "$target")
     corpus=fuzz/corpus/${name#fuzz_}
     work=$(mktemp -d)
-    [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+    mkdir "$work/corpus"
+    [ -d "$corpus" ] && cp -r "$corpus"/. "$work/corpus"/
     echo "-- $name"
-    "$target" -max_total_time="${VEK_FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$work" 2>&1 | tail -n 3
+    # Runs in its own folder: the kernel may write its log there.
+    (cd "$work" && VEK_AFFICHAGE=headless "$root/$target" -max_total_time="${VEK_FUZZ_SECONDS:-20}" \
+        -timeout=10 -rss_limit_mb=2048 corpus >fuzz.log 2>&1) || {
+        tail -n 40 "$work/fuzz.log"
+        echo "fuzz target $name failed"
+        exit 1
+    }
+    grep -E "^Done|^#[0-9]+.*DONE" "$work/fuzz.log" | tail -n 1
     rm -rf "$work"
 done
 echo "== all tests passed"
+echo "tests: $passed passed, 0 failed"
