@@ -114,6 +114,9 @@ int16_t CHNPOSITION(const char* texte, char c) {
 uint16_t CHNSAUTER(const char* texte, uint16_t debut, const char* ensemble) {
     bool inverse = ensemble[0] == '~';
     if (inverse) ++ensemble;
+    // A start beyond the text stops at its NUL instead of reading past it.
+    uint16_t longueur = CHNLONGUEUR(texte);
+    if (debut > longueur) return longueur;
     uint16_t i = debut;
     for (; texte[i] != 0; ++i) {
         bool membre = CHNPOSITION(ensemble, texte[i]) >= 0;

@@ -108,6 +108,7 @@ TEST(Strings, Skip) {
     } cas[] = {
         {"  ab", 0, " \t", 2},   {"KRAM = 5", 0, "~:=", 5}, {"abc", 0, "~", 3}, {"abc", 0, "", 0},
         {"  ", 0, " ", 2},       {"a  b", 1, " ", 3},        {"", 0, " ", 0},    {"ab:c", 0, "~:", 2},
+        {"ab", 9, " ", 2},
     };
     for (const auto& c : cas) EXPECT_EQ(CHNSAUTER(c.texte, c.debut, c.ensemble), c.attendu) << c.texte << "|" << c.ensemble;
 }
