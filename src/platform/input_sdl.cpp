@@ -293,7 +293,8 @@ void SdlKeyTranslator::keyDown(int sc, int32_t sym, uint16_t mod, std::vector<ui
             codes.push_back(code(scan, static_cast<uint8_t>(sym - 'a' + 1)));
             return;
         }
-        if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
+        // A layout without Latin letters (keycode not ASCII): the letter of the key's position.
+        if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z && (sym < 32 || sym >= 128)) {
             codes.push_back(code(scan, static_cast<uint8_t>(sc - SDL_SCANCODE_A + 1)));
             return;
         }

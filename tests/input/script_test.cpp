@@ -1,0 +1,159 @@
+// The headless input script: key names and codes, typed text in code page 850, mouse steps,
+// clock steps passing while the kernel waits, screenshots, and the exhausted-script rule.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "input/input.h"
+#include "platform/input_script.h"
+#include "platform/plat_backend.h"
+#include "platform/plat_clock.h"
+#include "platform/plat_keyboard.h"
+#include "platform/plat_mouse.h"
+#include "testsupport.h"
+
+namespace {
+
+std::string nom(uint16_t code) {
+    char n[kClavNom];
+    CLAVNOM(code, n);
+    return n;
+}
+
+TEST(ScriptNoms, EveryKernelKeyNameGivesACodeWithThatName) {
+    const char* noms[] = {
+        "ESC", "RC", "^RC", "TAB", "BTAB", "BS", "^BS", "FLH", "FLB", "FLG", "FLD", "PGUP", "PGDN",
+        "HOME", "END", "INS", "DEL", "F1", "F10", "^FLG", "^FLD", "^PGUP", "^PGDN", "^HOME", "^END",
+        "^F1", "^F10", "!F1", "!F10", "SF1", "SF10", "!0", "!1", "!6", "!9", "!A", "!Q", "!Z", "^A",
+        "^Z", "^\\", "^]", "^^", "^_", "^ESC", "_a", "_Z", "_1", "_\x82", "_ ",
+    };
+    for (const char* n : noms) {
+        uint16_t code = 0xFFFF;
+        ASSERT_TRUE(plat::scriptKeyCode(n, &code)) << n;
+        EXPECT_EQ(nom(code), n) << n;
+    }
+    uint16_t code = 0;
+    EXPECT_TRUE(plat::scriptKeyCode("_", &code));
+    EXPECT_EQ(code, 0x3920);
+    EXPECT_TRUE(plat::scriptKeyCode("!A", &code));
+    EXPECT_EQ(code, 0x1E00);
+    for (const char* faux : {"", "^H", "^M", "^FLH", "^INS", "F11", "!F11", "SF0", "!a", "xyz", "^", "_ab"})
+        EXPECT_FALSE(plat::scriptKeyCode(faux, &code)) << faux;
+}
+
+class Script : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::clockSetVirtual(true);
+        plat::keyClear();
+        plat::scriptReset();
+        EVTATTENTE(true);
+        SOURISFIN();
+        SOURISINIT();
+    }
+    void TearDown() override {
+        SOURISFIN();
+        EVTATTENTE(false);
+        plat::scriptReset();
+        plat::keyClear();
+    }
+    // Waits like the kernel does until the buffer holds a key.
+    std::vector<uint16_t> touches(size_t n) {
+        std::vector<uint16_t> codes;
+        while (codes.size() < n) codes.push_back(plat::keyWait());
+        return codes;
+    }
+};
+
+TEST_F(Script, KeysByNameAndCodeAndTypedText) {
+    plat::scriptLoadText("# keys\n"
+                         "touche RC ^F1 !A _\n"
+                         "code 1C0D 0x011B 4800h\n"
+                         "texte Été à ça, où? ²\n");
+    EXPECT_TRUE(plat::scriptPump(0)); // steps left, but a poll delivers nothing
+    uint16_t attente = 0;
+    EXPECT_FALSE(plat::keyPeek(&attente));
+    EXPECT_EQ(touches(7), (std::vector<uint16_t>{0x1C0D, 0x5E00, 0x1E00, 0x3920, 0x1C0D, 0x011B, 0x4800}));
+    std::string texte;
+    for (uint16_t c : touches(15)) texte += static_cast<char>(c & 0xFF);
+    EXPECT_EQ(texte, "\x90t\x82 \x85 \x87" "a, o\x97? \xFD");
+    EXPECT_FALSE(plat::scriptPump(100));
+    EXPECT_FALSE(plat::scriptPending());
+}
+
+TEST_F(Script, LongTextArrivesWholeThroughTheSmallKeyBuffer) {
+    const std::string ligne = "Le cheval de mon cousin ne mange du foin que le dimanche.";
+    plat::scriptLoadText("texte " + ligne + "\n");
+    std::string lu;
+    while (lu.size() < ligne.size()) lu += static_cast<char>(plat::keyWait() & 0xFF);
+    EXPECT_EQ(lu, ligne);
+}
+
+TEST_F(Script, MouseStepsReachTheEventQueue) {
+    EVTATTENTE(false);
+    EVTLIRE(); // the placeholder
+    plat::scriptLoadText("souris 10 20\nappui 10 20\nrelache 12 20\nclic 300 200\nappui-droit 1 1\n");
+    std::vector<int16_t> codes;
+    while (plat::scriptPump(50))
+        while (EVTNOMBRE() > 0) codes.push_back(EVTLIRE());
+    EXPECT_EQ(codes, (std::vector<int16_t>{kEvtRien, kEvtAppui, kEvtRelache, kEvtAppui, kEvtRelache, kEvtRien}));
+    EXPECT_EQ(EVTX(), 1);
+    EXPECT_EQ(EVTMASQUE(), plat::kMouseRightDown | plat::kMouseMoved);
+}
+
+TEST_F(Script, ClockStepPassesWhileTheIdlePollWaits) {
+    // A press held for 30 ticks: the idle poll sleeps until each repeat is due, so the clock
+    // step lets the repeats happen at their ticks (10, 12, ... 30 after the press).
+    plat::scriptLoadText("appui 40 40\nattendre 30\nrelache 40 40\n");
+    const uint32_t debut = plat::clockTicks();
+    std::vector<uint32_t> repetitions;
+    int16_t code = 0;
+    int appels = 0;
+    do {
+        code = EVTLIRE();
+        if (code == kEvtRepetition) repetitions.push_back(plat::clockTicks() - debut);
+        ASSERT_LT(++appels, 1000);
+    } while (code != kEvtRelache);
+    EXPECT_EQ(repetitions, (std::vector<uint32_t>{10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30}));
+    EXPECT_EQ(plat::clockTicks() - debut, 30u);
+}
+
+TEST_F(Script, ScreenshotIsWrittenWhenTheKernelWaits) {
+    vektest::TempDir dossier;
+    plat::scriptLoadText("ecran capture.png\ntouche ESC\n");
+    EXPECT_EQ(plat::keyWait(), 0x011B);
+    const std::string png = dossier.read("capture.png");
+    ASSERT_GE(png.size(), 8u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(Script, MessageWaitGetsEnterWhenTheScriptIsExhausted) {
+    plat::scriptLoadText("");
+    EXPECT_EQ(plat::keyWaitMessage(), 0x1C0D);
+}
+
+using ScriptMort = Script;
+
+TEST_F(ScriptMort, IdlePollEndsTheProgramWhenTheScriptIsExhausted) {
+    EXPECT_EXIT(
+        {
+            plat::scriptLoadText("touche RC\n", "essai.txt");
+            for (;;)
+                if (EVTLIRE() == kEvtTouche) CLAVLIRE(nullptr);
+        },
+        ::testing::ExitedWithCode(plat::kExitNoInput), "essai.txt");
+}
+
+TEST_F(ScriptMort, MalformedLinesAreReportedWithTheirNumber) {
+    const char* lignes[] = {"touche XYZ", "appui 10", "attendre -1", "code 12345", "danse 1 2", "appui 10 9999"};
+    for (const char* l : lignes) {
+        const std::string texte = std::string("touche RC\n") + l + "\n";
+        EXPECT_EXIT(plat::scriptLoadText(texte, "essai.txt"), ::testing::ExitedWithCode(plat::kExitScriptError),
+                    "essai.txt, ligne 2")
+            << l;
+    }
+}
+
+} // namespace
