@@ -183,20 +183,14 @@ int ouvrirFd(const std::string& chemin, int drapeaux, mode_t droits) {
 
 int ouvrirAvec(const char* dosName, int drapeaux, bool ecriture, int* error) {
     std::string chemin;
-    int erreurNom = 0;
-    bool nomValide = mapName(dosName, &chemin, &erreurNom);
     int lecteur = driveOf(dosName);
-    int64_t fd = executer(ecriture, lecteur, error, -1, &chemin, [&]() -> int64_t {
-        if (!nomValide) {
-            errno = 0;
-            return -2;
-        }
-        return ouvrirFd(chemin, drapeaux, 0666);
-    });
-    if (fd == -2 || (!nomValide && fd < 0)) {
-        *error = erreurNom;
+    if (!mapName(dosName, &chemin, error)) {
+        // A name that cannot exist is refused like any DOS call, and counts as one.
+        ++operations;
         return -1;
     }
+    int64_t fd = executer(ecriture, lecteur, error, -1, &chemin,
+                          [&]() -> int64_t { return ouvrirFd(chemin, drapeaux, 0666); });
     if (fd < 0) return -1;
     int handle = nouveauHandle(static_cast<int>(fd), lecteur, ecriture);
     if (handle < 0) {
@@ -317,13 +311,11 @@ long fileWrite(int handle, const void* buffer, size_t n, int* error) {
 
 bool fileDelete(const char* dosName, int* error) {
     std::string chemin;
-    int erreurNom = 0;
-    bool nomValide = mapName(dosName, &chemin, &erreurNom);
+    if (!mapName(dosName, &chemin, error)) {
+        ++operations;
+        return false;
+    }
     int64_t r = executer(true, driveOf(dosName), error, 0, &chemin, [&]() -> int64_t {
-        if (!nomValide) {
-            errno = 0;
-            return -2;
-        }
         struct stat s {};
         if (lstat(chemin.c_str(), &s) == 0 && S_ISDIR(s.st_mode)) {
             errno = EACCES;
@@ -331,10 +323,6 @@ bool fileDelete(const char* dosName, int* error) {
         }
         return unlink(chemin.c_str());
     });
-    if (r == -2 || (!nomValide && r < 0)) {
-        *error = erreurNom;
-        return false;
-    }
     return r >= 0;
 }
 
