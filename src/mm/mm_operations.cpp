@@ -131,10 +131,10 @@ int16_t mmFairePlace(uint16_t octets) {
         if (n < kMmObjets) protege.set(size_t(n));
     }
     // When even evicting every candidate would not make room, nothing is swapped out in vain.
-    uint32_t possible = mmTravail('p', 0, 0);
+    int32_t possible = int32_t(e.capacite) - int32_t(e.utilise) - 2;
     for (int16_t n = 1; n < kMmObjets; ++n)
-        if (mmEnTravail(n) && !propre(n) && !protege.test(size_t(n))) possible += e.taille[n] + 2u;
-    if (possible < octets) return 0;
+        if (mmEnTravail(n) && !propre(n) && !protege.test(size_t(n))) possible += e.taille[n] + 2;
+    if (possible < int32_t(octets)) return 0;
 
     while (mmTravail('p', 0, 0) < octets) {
         int16_t victime = 0;
