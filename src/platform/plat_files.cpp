@@ -22,7 +22,6 @@ constexpr int kHandlesMax = 1024;
 // A handler that keeps answering "retry" to a failure that never clears is answered "fail" in the
 // end, so that no automated handler can hang the program.
 constexpr int kEssaisMax = 10000;
-constexpr int kCodeQuitter = 100;
 
 struct Fichier {
     int fd = -1;
@@ -116,7 +115,7 @@ bool panneFrappe() {
     std::fputs("\nvek: erreur de disque, arret demande par l'utilisateur (Quitter).\n"
                "vek: disk error, the user chose to quit.\n",
                stderr);
-    processExit(kCodeQuitter);
+    processExit(kExitCriticalQuit);
 }
 
 enum class Reponse { Reessayer, Ignorer, Echouer };

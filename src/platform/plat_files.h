@@ -24,6 +24,8 @@ enum DosError : int {
     kDosDiskFull = 39,
 };
 
+// Handles are small integers from 5 up (below 0x8000), never the standard devices 0 to 4.
+
 // The DOS name of a file to its Linux path: "\" to "/", drive letters through VEK_LECTEUR_C ...,
 // a leading "\" on the current drive, "C:\VEK3\" to the kernel's data folder unless VEK_LECTEUR_C
 // is set, code page 850 to UTF-8, and each component matched case-insensitively when the exact
@@ -56,11 +58,22 @@ bool fileIsRegular(int handle);
 
 // Critical errors: a device-level failure (write protect, not ready, I/O error, disk full, locked)
 // calls the installed handler with the DOS interface and obeys it (retry, ignore, fail, terminate).
+// ah: bit 7 clear (a disk), bit 0 set for a write (create, write, delete, lock, close), 3Eh
+// otherwise; al: the drive (0 = A:, C: when the name has none); di: 00h write protect, 02h not
+// ready, 04h data error (I/O error while reading), 0Ah write fault (I/O error while writing, disk
+// full), 0Eh lock violation (locked by another running copy). Retry makes the call again (it
+// counts as a new operation; after 10000 retries the call fails), ignore reports success (a read
+// or write then answers the requested count without transferring), fail returns the DOS error,
+// terminate ends the program with kExitCriticalQuit. Without a handler the call simply fails.
 using CriticalHandler = uint8_t (*)(uint8_t ah, uint8_t al, uint16_t di);
+constexpr int kExitCriticalQuit = 100;
 CriticalHandler setCriticalHandler(CriticalHandler handler); // returns the previous one
 
 // Fault injection (tests): the n-th file operation from now (1 = the next one) fails with the
-// given DOS error; once, or that one and every later one.
+// given DOS error; once, or that one and every later one. The failure takes the critical-error
+// route above exactly as a real device error. Every call of fileOpen, fileCreate,
+// fileCreateExclusive, fileClose, fileSeek, fileSeekEnd, fileRead, fileWrite, fileDelete and
+// fileLock is one operation (a retry is another); mapDosName and fileIsRegular are not.
 enum class FaultKind { ReadOnly, IoError, DiskFull, NotReady, Locked };
 void faultInject(int nth, FaultKind kind, bool persistent);
 void faultClear();
