@@ -1,0 +1,120 @@
+// The event poll: CPU used by a dialog-style poll loop while nothing happens (the poll sleeps
+// until input or the next tick that matters), and the time from a key event arriving to its code
+// being readable through EVTLIRE and CLAVLIRE. The SDL cases need a display (run under
+// xvfb-run with VEK_AFFICHAGE=sdl); the direct case needs none.
+#include <benchmark/benchmark.h>
+
+#if __has_include(<SDL.h>)
+#include <SDL.h>
+#define VEK_BENCH_SDL 1
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "input/input.h"
+#include "platform/plat_backend.h"
+#include "platform/plat_clock.h"
+#include "platform/plat_keyboard.h"
+
+namespace {
+
+double secondesCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+bool fenetre() { return std::strcmp(plat::backend().name, "sdl") == 0; }
+
+// A dialog waiting for the user: a blinking caret shown, the mouse installed, the poll called
+// in a loop for two seconds.
+void BM_IdlePollTwoSeconds(benchmark::State& state) {
+    if (!fenetre()) {
+        state.SkipWithError("needs the SDL backend: VEK_AFFICHAGE=sdl xvfb-run ...");
+        return;
+    }
+    plat::clockSetVirtual(false);
+    SOURISINIT();
+    CURSEURPLACE(0, 1, 10, 10, 5, 5);
+    CURSEURRELANCE();
+    MONTRERCURSEURS(1);
+    double cpuTotal = 0, murTotal = 0, appels = 0;
+    for (auto _ : state) {
+        const auto debut = std::chrono::steady_clock::now();
+        const double cpu0 = secondesCpu();
+        long n = 0;
+        while (std::chrono::steady_clock::now() - debut < std::chrono::seconds(2)) {
+            benchmark::DoNotOptimize(EVTLIRE());
+            ++n;
+        }
+        cpuTotal += secondesCpu() - cpu0;
+        murTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+        appels += double(n);
+    }
+    MONTRERCURSEURS(0);
+    state.counters["cpu_percent_of_one_core"] = 100.0 * cpuTotal / murTotal;
+    state.counters["polls_per_second"] = appels / murTotal;
+}
+BENCHMARK(BM_IdlePollTwoSeconds)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#if VEK_BENCH_SDL
+// A key event posted by another thread while the poll sleeps, until EVTLIRE reports the key and
+// CLAVLIRE has read it.
+void BM_KeyEventToEvtlire(benchmark::State& state) {
+    if (!fenetre()) {
+        state.SkipWithError("needs the SDL backend: VEK_AFFICHAGE=sdl xvfb-run ...");
+        return;
+    }
+    plat::clockSetVirtual(false);
+    SOURISINIT();
+    plat::keyClear();
+    for (auto _ : state) {
+        // Let the poll fall asleep first.
+        for (int i = 0; i < 3; ++i) EVTLIRE();
+        std::atomic<int64_t> envoi{0};
+        std::thread t([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.scancode = SDL_SCANCODE_F1;
+            e.key.keysym.sym = SDLK_F1;
+            envoi = std::chrono::steady_clock::now().time_since_epoch().count();
+            SDL_PushEvent(&e);
+        });
+        while (EVTLIRE() != kEvtTouche) {
+        }
+        char nom[kClavNom];
+        CLAVLIRE(nom);
+        const int64_t fin = std::chrono::steady_clock::now().time_since_epoch().count();
+        t.join();
+        state.SetIterationTime(double(fin - envoi.load()) / 1e9);
+        if (std::strcmp(nom, "F1") != 0) state.SkipWithError("wrong key");
+    }
+}
+BENCHMARK(BM_KeyEventToEvtlire)->Iterations(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
+#endif
+
+// Without any OS: a code put into the keyboard buffer, one poll that reports it, and its reading
+// with its name.
+void BM_KeyBufferToClavlire(benchmark::State& state) {
+    plat::clockSetVirtual(true);
+    EVTATTENTE(false);
+    plat::keyClear();
+    char nom[kClavNom];
+    for (auto _ : state) {
+        plat::keyPush(0x1C0D);
+        if (EVTLIRE() != kEvtTouche) state.SkipWithError("no key");
+        CLAVLIRE(nom);
+        benchmark::DoNotOptimize(nom);
+    }
+    EVTATTENTE(true);
+}
+BENCHMARK(BM_KeyBufferToClavlire);
+
+} // namespace
+
+BENCHMARK_MAIN();
