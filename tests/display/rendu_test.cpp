@@ -1,0 +1,150 @@
+// Pictures of the widgets: a window with frames of every style, buttons, fields, check and
+// choice items, a list and a title bar, on each driver (VGA with its palette), written as PNG
+// into the test's working folder for a look. The pixel checks keep the pictures honest.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "affichage_fixture.h"
+
+namespace afftest {
+namespace {
+
+std::vector<uint8_t> lireDonnee(const std::string& nom) {
+    const char* d = std::getenv("VEK_DONNEES");
+    if (!d) return {};
+    std::ifstream f(std::string(d) + "/" + nom, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+class Rendu : public AffTest {
+protected:
+    void SetUp() override {
+        AffTest::SetUp();
+        ASSERT_EQ(MMINI(20000, 0, 0, 200, 0, 0, 0, ""), 1);
+    }
+    // The driver with its palette file (if any) and icon strip (if built).
+    void preparer(const char* pilote) {
+        charger(pilote);
+        AFFENREGISTRER(false);
+        std::vector<uint8_t> pal = lireDonnee(std::string(pilote) + ".PAL");
+        if (pal.size() >= 32) AFFPALETTE(pal.data());
+        std::vector<uint8_t> bande = lireDonnee(std::string("VEK_") + pilote + ".PMP");
+        if (!bande.empty() && bande.size() < 40000) {
+            int16_t n = mmcre(uint16_t(bande.size()), 0);
+            ASSERT_GT(n, 0);
+            mmdebut();
+            ASSERT_TRUE(mmuti(n));
+            std::memcpy(mmAdresses[n], bande.data(), bande.size());
+            mmmodif(n);
+            mmfin();
+            affIcones = n;
+        }
+    }
+    int16_t liste(int largeur, std::initializer_list<const char*> lignes) {
+        std::vector<uint8_t> o;
+        for (const char* t : lignes) {
+            std::vector<uint8_t> rec(size_t(largeur) + 2, 0);
+            rec[0] = 0xFF;
+            std::memcpy(rec.data() + 1, t, std::min<size_t>(std::strlen(t), size_t(largeur)));
+            o.insert(o.end(), rec.begin(), rec.end());
+        }
+        int16_t n = mmcre(uint16_t(o.size()), 0);
+        mmdebut();
+        mmuti(n);
+        std::memcpy(mmAdresses[n], o.data(), o.size());
+        mmmodif(n);
+        mmfin();
+        return n;
+    }
+
+    // A desktop and one window with every widget.
+    void scene() {
+        int16_t cols = affEtat.colonnes, rows = affEtat.lignes;
+        affOrigine = {0, 0, 0, uint8_t(cols - 1), uint8_t(rows - 1)};
+        AFFOBJPAVE(0, 0, int16_t(cols - 1), int16_t(rows - 1), 7);
+        affOrigine = {3, 1, 2, uint8_t(cols - 4), uint8_t(rows - 2)};
+        int16_t w = int16_t(affOrigine.droite - affOrigine.gauche + 1);
+        int16_t h = int16_t(affOrigine.derniere - affOrigine.premiere + 1);
+        AFFOBJPAVE(0, 0, int16_t(w - 1), int16_t(h - 1), 0);
+        AFFOBJCADRE(0, 0, int16_t(w - 1), int16_t(h - 1), 0, 1, 1, 0);
+        AFFTITRE("Fiche client - saisie", 1, 0);
+        // Frames of every style, the three variants.
+        for (uint8_t s = 0; s <= 6; ++s) {
+            int16_t c = int16_t(2 + 10 * s);
+            AFFOBJCADRE(c, 1, int16_t(c + 7), 3, 1, s, 1, s == 5);
+            AFFOBJCADRE(c, 4, int16_t(c + 7), 6, 0, s, 0, 0);
+            AFFOBJCADRE(c, 7, int16_t(c + 7), 9, 0, s, -1, 0);
+            char n[2] = {char('0' + s), 0};
+            AFFOBJTEXTE(int16_t(c + 3), 2, 1, 0, 0, 0, n);
+        }
+        AFFOBJTEXTE(2, 0, 60, 1, 0, 0, "Cadres : styles 0 a 6, variantes 1, 0 et -1");
+        // Fields.
+        AFFOBJTEXTE(2, 11, 8, 0, 0, 0, "Nom");
+        AFFSAISIE(10, 10, 22, 3, 0, 6, 0, "Dupont");
+        AFFOBJTEXTE(2, 13, 8, 0, 0, 0, "Ville");
+        AFFSAISIE(11, 13, 20, 1, 0, 6, 0x08, "Lyon");
+        AFFOBJTEXTE(2, 14, 8, 0, 0, 4, "Code");
+        AFFSAISIE(11, 14, 8, 1, 0, 6, 0x04, "69000");
+        // Check and choice items.
+        AFFCASE(2, 16, 16, 1, 0, 0, 0, 1, "Client actif");
+        AFFCASE(2, 17, 16, 1, 0, 0, 0, 0, "Relance");
+        AFFCASE(2, 18, 16, 1, 0, 0, 4, 0, "Inactif");
+        AFFCHOIX(20, 16, 14, 1, 0, 0, 0, 1, "Particulier");
+        AFFCHOIX(20, 17, 14, 1, 0, 0, 0, 0, "Entreprise");
+        // A list with a highlighted row, in a sunken frame.
+        int16_t l = liste(18, {"Annecy", "Bordeaux", "Chambery", "Dijon", "Grenoble", "Lille"});
+        AFFOBJCADRE(39, 10, 58, 17, 0, 0, -1, 0);
+        AFFLISTE(40, 11, 18, 6, 0, 2, 0, l, -1, 2);
+        AFFMARQUES(39, 10, 58, 17);
+        // Buttons: normal, pressed, inactive, flat variant, second colour set.
+        int16_t by = int16_t(h - 4);
+        AFFBOUTON(2, by, 12, 3, 0, 0, 0, "Valider");
+        AFFBOUTON(16, by, 12, 3, 0, 16, 0, "Enfonce");
+        AFFBOUTON(30, by, 12, 3, 0, 4, 0, "Inactif");
+        AFFBOUTON(44, by, 12, 3, 1, 0, -1, "Plat");
+        AFFBOUTON(58, by, 11, 3, 1, 0, 1, "Aide");
+    }
+};
+
+TEST_F(Rendu, EveryDriverDrawsTheWidgets) {
+    const char* pilotes[] = {"EGA", "VGA", "VG2", "EG2", "CGA", "HER"};
+    for (const char* p : pilotes) {
+        SCOPED_TRACE(p);
+        preparer(p);
+        scene();
+        capture(std::string("widgets_") + p + ".png");
+        const plat::VideoMemory& m = plat::videoMemory();
+        // The active title bar's colour, the desktop around the window.
+        uint8_t titre = affTableCouleurs[30] >> 4;
+        if (affEtat.indice <= kAffHer) titre = titre ? 15 : 0;
+        EXPECT_EQ(pixel(8 * 10, affEtat.hauteurCellule * 1 + 1), titre);
+        EXPECT_EQ(pixel(2, 2), affEtat.indice <= kAffHer ? (affTableCouleurs[7] ? 15 : 0) : affTableCouleurs[7]);
+        EXPECT_GT(allumes(), m.width * m.height / 4);
+        AFFICONESFIN();
+        AFFFIN();
+    }
+}
+
+TEST_F(Rendu, TextScreenScreenshot) {
+    plat::VideoMemory& m = plat::videoMemory();
+    const char* ligne = "C:\\VEK3> vek";
+    for (size_t i = 0; ligne[i]; ++i) m.text[2 * i] = ligne[i];
+    m.text[2 * 80 + 1] = 0x1F;
+    m.cursorRow = 0;
+    m.cursorColumn = uint8_t(std::strlen(ligne));
+    capture("texte.png");
+    std::vector<uint8_t> rgb(size_t(plat::kVideoMaxWidth) * plat::kVideoMaxHeight * 3);
+    int w = 0, h = 0;
+    plat::videoRender(rgb.data(), &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 400);
+    // The cursor lines under the cell after the prompt.
+    size_t k = 3 * size_t(14 * w + 8 * m.cursorColumn);
+    EXPECT_EQ(rgb[k], 0xAA);
+    EXPECT_FALSE(plat::videoScreenshot("/nonexistent-folder/x.png"));
+}
+
+} // namespace
+} // namespace afftest
