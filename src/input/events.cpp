@@ -40,6 +40,11 @@ bool sourisInstallee = false;
 // The idle wait: set when the last poll had nothing to report, so that the next one sleeps.
 bool evtAttenteActive = true;
 bool evtInactif = false;
+// Idle polls in a row that found that no input can ever come (headless with its script
+// exhausted, the window closed). A few are answered with nothing, so that an application's own
+// single steps get their empty answer; a loop that goes on waiting ends the program.
+int evtSansEntree = 0;
+constexpr int kEvtSansEntreeMax = 64;
 
 // The longest sleep of an idle poll with no blink and no repeat due: loops that an application
 // runs itself through single steps still come round several times a second.
@@ -105,18 +110,23 @@ uint32_t evtEcheance() {
     return maintenant + reste;
 }
 
-// Sleeps until input arrives or the next tick that matters. When no input can ever come again
-// (headless with its script exhausted, the window closed) the program ends instead of spinning.
-void evtAttendre() {
+// Sleeps until input arrives or the next tick that matters; false when it did not pump (input
+// or a due tick is there already). When no input can ever come again (headless with its script
+// exhausted, the window closed) a poll loop that keeps waiting ends the program.
+bool evtAttendre() {
     uint16_t touche = 0;
     if (evtLecture != evtEcriture || plat::keyPeek(&touche))
-        return;
-    const uint32_t echeance = evtEcheance();
-    const int ms = plat::clockMsUntil(echeance);
+        return false;
+    const int ms = plat::clockMsUntil(evtEcheance());
     if (ms <= 0)
-        return;
-    if (!plat::backend().pump(ms))
+        return false;
+    if (plat::backend().pump(ms)) {
+        evtSansEntree = 0;
+        return true;
+    }
+    if (++evtSansEntree >= kEvtSansEntreeMax)
         plat::scriptEpuise();
+    return true;
 }
 
 } // namespace
@@ -158,9 +168,7 @@ void SOURISFIN() {
 }
 
 int16_t EVTLIRE() {
-    if (evtAttenteActive && evtInactif)
-        evtAttendre();
-    else
+    if (!(evtAttenteActive && evtInactif && evtAttendre()))
         plat::backend().pump(0);
     curseurPasClignotement();
 
@@ -184,8 +192,10 @@ int16_t EVTLIRE() {
         code = CLAVDISPO() != 0 ? kEvtTouche : kEvtRien;
         evtInactif = code == kEvtRien && !pris;
     }
-    if (code != kEvtRien)
+    if (code != kEvtRien || pris) {
         evtInactif = false;
+        evtSansEntree = 0;
+    }
     evtDernierCode = code;
     return code;
 }
@@ -218,4 +228,5 @@ bool SOURISINSTALLEE() { return sourisInstallee; }
 void EVTATTENTE(bool active) {
     evtAttenteActive = active;
     evtInactif = false;
+    evtSansEntree = 0;
 }

@@ -134,6 +134,13 @@ TEST_F(Script, MessageWaitGetsEnterWhenTheScriptIsExhausted) {
     EXPECT_EQ(plat::keyWaitMessage(), 0x1C0D);
 }
 
+TEST_F(Script, AFewIdlePollsWithoutAnyInputAnswerNothing) {
+    // An application's own single steps get their empty answer; only a loop that keeps
+    // waiting counts as waiting for a user action that can never come.
+    plat::scriptLoadText("");
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(EVTLIRE(), kEvtRien);
+}
+
 using ScriptMort = Script;
 
 TEST_F(ScriptMort, IdlePollEndsTheProgramWhenTheScriptIsExhausted) {
