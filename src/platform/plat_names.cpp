@@ -90,6 +90,11 @@ void ajouterComposant(std::string& chemin, const std::string& cp850) {
     chemin = autre.empty() ? exact : (chemin == "/" ? "/" + autre : chemin + "/" + autre);
 }
 
+bool estFichier(const std::string& chemin) {
+    struct stat s {};
+    return stat(chemin.c_str(), &s) == 0 && S_ISREG(s.st_mode);
+}
+
 std::string dossierDuBinaire() {
     // The library (or program) that holds this code: in the build tree and after install the
     // data folder "vek3" sits next to libvek.so.
@@ -103,12 +108,18 @@ std::string dossierDuBinaire() {
             if (estDossier(d)) return d;
         }
     }
+    // A program of the build tree (tools, tests) sits in a subfolder of the folder that holds
+    // libvek.so and vek3: look a few levels up for that pair.
     char programme[4096];
     ssize_t n = readlink("/proc/self/exe", programme, sizeof programme - 1);
     if (n > 0) {
         programme[n] = 0;
-        std::string d = dossierDe(programme) + "/vek3";
-        if (estDossier(d)) return d;
+        std::string d = dossierDe(programme);
+        if (estDossier(d + "/vek3")) return d + "/vek3";
+        for (int niveau = 0; niveau < 3 && d != "/"; ++niveau) {
+            d = dossierDe(d);
+            if (estDossier(d + "/vek3") && estFichier(d + "/libvek.so")) return d + "/vek3";
+        }
     }
     return VEK_DATA_INSTALL_DIR;
 }
