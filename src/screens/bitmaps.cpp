@@ -49,6 +49,7 @@ PmpGeometrie PMPGEOMETRIE(const void* objet, uint32_t taille) {
 
 void ECRREPERTOIRE(const char* texte) {
     CHNCOPIERBORNE(repertoire, texte ? texte : "");
+    repertoire[63] = 0;
     size_t n = std::strlen(repertoire);
     if (n > 0 && repertoire[n - 1] != '\\' && repertoire[n - 1] != ':')
         CHNAJOUTERBORNE(repertoire, sizeof repertoire, "\\");

@@ -20,7 +20,7 @@ static_assert(sizeof(PmpEntete) == 8);
 
 constexpr uint16_t kPmpTailleMax = 39999; // largest bitmap file that is read
 constexpr int kEcrNomFichier = 81;        // room of a completed file name
-constexpr int kEcrRepertoire = 64;        // room of the default directory
+constexpr int kEcrRepertoire = 65;        // room of the default directory (64 characters)
 
 // Pixel rows that the data of a bitmap object of 'taille' bytes really holds (the header's height
 // cut to the rows present), and the bytes from one row to the next; 0 rows when the header is not

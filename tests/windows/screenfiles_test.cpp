@@ -1,0 +1,167 @@
+// Screen files: the search order, size limits and refused files, window placement from
+// thousandths, titles at the top of the screen, a full stack, formatting of entry fields at
+// opening and the drawing order of a window's records.
+#include "fixture.h"
+
+#include <filesystem>
+
+namespace ecrtest {
+namespace {
+
+std::string fenetre(int col, int row, int w, int h, int titre, const std::string& reste = "") {
+    std::string s = "window col=" + std::to_string(col) + " row=" + std::to_string(row) + " width=" +
+                    std::to_string(w) + " height=" + std::to_string(h) +
+                    " background=0 current=-1 movable=1 title_flag=" + std::to_string(titre);
+    if (titre) s += " title=\"Titre\"";
+    return s + "\n" + reste;
+}
+
+TEST_F(EcrTest, WindowIsPlacedFromThousandthsOfTheScreen) {
+    redemarrer("VGA"); // 80 x 30 cells
+    struct Cas { int col, row, w, h, titre; int gauche, droite, ligneTitre, haut, bas; } cas[] = {
+        {480, 495, 40, 10, 1, 20, 59, 9, 10, 19}, // centre of the screen, title row above
+        {0, 0, 90, 5, 0, 0, 89, 0, 0, 4},         // wider than the screen: column 0
+        {995, 0, 10, 5, 0, 70, 79, 0, 0, 4},      // centre at 1000: against the right edge
+        {0, 0, 20, 5, 1, 0, 19, 0, 1, 5},         // title at the top: content moves down
+        {0, 0, 20, 5, 0, 0, 19, 0, 0, 4},
+        {500, 990, 20, 6, 0, 30, 49, 24, 24, 29}, // low: against the bottom edge
+    };
+    for (const Cas& k : cas) {
+        int16_t ecran = ouvrir(fenetre(k.col, k.row, k.w, k.h, k.titre), false);
+        ASSERT_GT(ecran, 0);
+        const EcrEntree& e = ECRPILE().sommet;
+        EXPECT_EQ(e.gauche, k.gauche) << k.col << "," << k.row;
+        EXPECT_EQ(e.droite, k.droite) << k.col << "," << k.row;
+        EXPECT_EQ(e.titre, k.ligneTitre) << k.col << "," << k.row;
+        EXPECT_EQ(e.haut, k.haut) << k.col << "," << k.row;
+        EXPECT_EQ(e.bas, k.bas) << k.col << "," << k.row;
+        // The record now holds the absolute content origin.
+        mmdebut();
+        mmuti(ecran);
+        CHALIRE(CHAADRESSE(ecran, 0));
+        EXPECT_EQ(chaObjet.colonne, k.gauche);
+        EXPECT_EQ(chaObjet.ligne, k.haut);
+        mmfin();
+        // Opening an open screen again takes its position as cells.
+        ASSERT_EQ(ECROUVRIR("", ecran, 0), 1);
+        EXPECT_EQ(ECRPILE().sommet.gauche, k.gauche);
+    }
+    EXPECT_EQ(affZone.colonne0, ECRPILE().sommet.gauche); // clip on the new top window
+}
+
+TEST_F(EcrTest, ScreenFilesAreSearchedInTheKernelsOrder) {
+    std::filesystem::create_directories("REP");
+    std::filesystem::create_directories("VEK3");
+    fichierPg("VEK3/LOIN.PG", fenetre(0, 0, 11, 3, 0));
+    ASSERT_GT(ouvrir(fenetre(0, 0, 10, 3, 0)), 0);
+    EXPECT_EQ(ECROUVRIR("LOIN", 0, 0), 1);
+    EXPECT_EQ(ECRPILE().sommet.droite, 10);
+
+    fichierPg("ICI.PG", fenetre(0, 0, 12, 3, 0));
+    fichierPg("REP/ICI.PG", fenetre(0, 0, 13, 3, 0));
+    ECRREPERTOIRE("REP");
+    ASSERT_EQ(ECROUVRIR("ICI", 0, 0), 1); // the default directory comes first
+    EXPECT_EQ(ECRPILE().sommet.droite, 12);
+    ASSERT_EQ(ECROUVRIR("VEK3\\LOIN", 0, 0), 1); // a "\" keeps the default directory out
+    EXPECT_EQ(ECRPILE().sommet.droite, 10);
+    fichierPg("AUTRE.ECR", fenetre(0, 0, 14, 3, 0));
+    fichierPg("REP/AUTRE.ECR", fenetre(0, 0, 15, 3, 0));
+    ASSERT_EQ(ECROUVRIR("AUTRE.ECR", 0, 0), 1); // no extension added after a "."
+    EXPECT_EQ(ECRPILE().sommet.droite, 14);
+    ECRREPERTOIRE("");
+    ASSERT_EQ(ECROUVRIR("AUTRE.ECR", 0, 0), 1);
+    EXPECT_EQ(ECRPILE().sommet.droite, 13);
+    EXPECT_EQ(ECROUVRIR("ABSENT", 0, 0), 0);
+    EXPECT_EQ(ECRCODEERREUR(), 1);
+}
+
+TEST_F(EcrTest, ScreenFileSizeLimitAndDamagedFiles) {
+    // A window and one text whose label fills the file to the size wanted.
+    auto ecranDeTaille = [&](size_t taille) {
+        std::vector<uint8_t> base = compiler(fenetre(0, 0, 10, 3, 0, "text col=0 row=0 width=5 height=1 fg=0 style=0 label=\"\"\n"));
+        std::string label((taille - base.size()), 'x');
+        return fenetre(0, 0, 10, 3, 0, "text col=0 row=0 width=5 height=1 fg=0 style=0 label=\"" + label + "\"\n");
+    };
+    fichierPg("GRAND.PG", ecranDeTaille(39999));
+    dir_.write("TROP.PG", dir_.read("GRAND.PG") + "x"); // refused on its size alone
+    EXPECT_EQ(std::filesystem::file_size("GRAND.PG"), 39999u);
+    EXPECT_EQ(ECROUVRIR("GRAND", 0, 0), 1);
+    EXPECT_EQ(ECROUVRIR("TROP", 0, 0), 0);
+    EXPECT_EQ(ECRCODEERREUR(), 1);
+    dir_.write("VIDE.PG", "");
+    EXPECT_EQ(ECROUVRIR("VIDE", 0, 0), 0);
+    EXPECT_EQ(ECRCODEERREUR(), 1);
+
+    std::vector<uint8_t> o = compiler(fenetre(0, 0, 10, 3, 0));
+    o.back() ^= 1; // trailer no longer equal to the length
+    dir_.write("ABIME.PG", std::string(o.begin(), o.end()));
+    const int16_t avant = ECRPILE().nombre;
+    EXPECT_EQ(ECROUVRIR("ABIME", 0, 0), 0);
+    EXPECT_EQ(ECRCODEERREUR(), 1);
+    fichierPg("SANS.PG", "box col=0 row=0 width=2 height=2 colour=1\n");
+    EXPECT_EQ(ECROUVRIR("SANS", 0, 0), 0);
+    EXPECT_EQ(ECRPILE().nombre, avant);
+}
+
+TEST_F(EcrTest, FullStackFreesTheScreenAndKeepsTheTopWindow) {
+    fichierPg("PETIT.PG", fenetre(0, 0, 4, 2, 0));
+    for (int i = 1; i < kEcrPileEntrees; i++) ASSERT_EQ(ECROUVRIR("PETIT", 0, 0), 1) << i;
+    const int16_t sommet = ECRPILE().sommet.ecran;
+    EXPECT_EQ(ECROUVRIR("PETIT", 0, 1), 0);
+    EXPECT_EQ(ECRCODEERREUR(), 12);
+    EXPECT_EQ(ECRPILE().nombre, 50);
+    EXPECT_EQ(ECRPILE().sommet.ecran, sommet);
+}
+
+TEST_F(EcrTest, EntryFieldsAreFormattedWhenTheFileIsOpened) {
+    int16_t ecran = ouvrir(fenetre(0, 0, 30, 5, 0,
+        "field col=1 row=1 width=10 height=1 name=\"PRIX\" fg=0 style=0 state=0 key=\"\" format=\"N\" flags=0 digits=5 decimals=2 content=\"  -0012,5\"\n"
+        "field col=1 row=2 width=8 height=1 name=\"DATE\" fg=0 style=0 state=0 key=\"\" format=\"D\" flags=0 digits=0 decimals=0 content=\"050391\"\n"
+        "field col=1 row=3 width=8 height=1 name=\"NOM\" fg=0 style=0 state=0 key=\"\" format=\"T\" flags=1 digits=0 decimals=0 content=\"dupont\"\n"),
+        false);
+    ASSERT_GT(ecran, 0);
+    mmdebut();
+    mmuti(ecran);
+    const char* attendus[] = {"-12,50", "05/03/91", "DUPONT"};
+    int i = 0;
+    for (int16_t p = 0; p != -1; p = CHASUIVANT(ecran, p)) {
+        CHALIRE(CHAADRESSE(ecran, p));
+        if (chaObjet.type == kChaSaisie) EXPECT_STREQ(chaObjet.texte, attendus[i++]);
+    }
+    EXPECT_EQ(i, 3);
+    mmfin();
+}
+
+TEST_F(EcrTest, RecordsBeforeTheWindowRecordArePaintedOver) {
+    redemarrer("VGA");
+    ASSERT_EQ(PALCHARGER("VGA"), 0);
+    ouvrir("box col=2 row=2 width=4 height=2 colour=4\n" + fenetre(0, 0, 20, 8, 0) +
+           "box col=8 row=2 width=4 height=2 colour=4\n");
+    const EcrEntree e = ECRPILE().sommet;
+    EXPECT_EQ(cellule(e.gauche + 3, e.haut + 2), affTableCouleurs[0]); // under the window background
+    EXPECT_EQ(cellule(e.gauche + 9, e.haut + 2), affTableCouleurs[4]);
+}
+
+TEST_F(EcrTest, OpeningMakesTheFormerTopWindowInactive) {
+    redemarrer("VGA");
+    ASSERT_EQ(PALCHARGER("VGA"), 0);
+    ouvrir(fenetre(100, 100, 30, 8, 1));
+    const EcrEntree a = ECRPILE().sommet;
+    EXPECT_EQ(cellule(a.gauche + 10, a.titre), affTableCouleurs[30] >> 4); // active title bar
+    ouvrir(fenetre(700, 700, 20, 6, 1));
+    EXPECT_EQ(cellule(a.gauche + 10, a.titre), affTableCouleurs[0]); // now inactive
+}
+
+TEST_F(EcrTest, InitFindsTheIconStripAndRefusesAMalformedOne) {
+    EXPECT_GT(ECRICONES(), 0);
+    EXPECT_EQ(affIcones, ECRICONES());
+    fichierPmp("VEK_EGA.PMP", 3, 60, 4); // 3 bytes wide: not a strip
+    redemarrer("EGA");
+    EXPECT_EQ(ECRICONES(), 0);
+    fichierPmp("VEK_EGA.PMP", 2, 20, 4); // fewer rows than five icons
+    redemarrer("EGA");
+    EXPECT_EQ(ECRICONES(), 0);
+}
+
+} // namespace
+} // namespace ecrtest
