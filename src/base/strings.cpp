@@ -148,6 +148,7 @@ void MEMREMPLIR(void* zone, uint32_t nombre, uint8_t octet) { std::memset(zone, 
 
 size_t CHNCOPIERBORNE(char* destination, size_t room, const char* source) {
     if (room == 0) return 0;
+    if (source == nullptr) source = ""; // a missing text copies as the empty one
     size_t n = longueurBornee(source, room - 1);
     std::memmove(destination, source, n);
     destination[n] = 0;
