@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ inline const std::string kDossierSortie = std::filesystem::current_path().string
 class AffTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The drivers of the build tree, unless the environment names another data folder.
+        setenv("VEK_DONNEES", VEK_DOSSIER_DONNEES, 0);
         AFFFIN();
         AFFENREGISTRER(false);
         plat::videoReset();
