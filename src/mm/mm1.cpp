@@ -33,86 +33,95 @@ void abandonnerRechargement(int16_t n, uint16_t taille) {
     MMETAT().taille[n] = taille;
 }
 
-// "u": the chain is read completely before any page is freed, so that a failed read leaves the
-// object whole in secondary memory. The walk is bounded by the object's page count.
+// Pages of one object: at most 64 for the largest object.
+constexpr uint16_t kPagesObjetMax = (kMmCapaciteMax + kMmPage - 1) / kMmPage;
+
+// Moves an object's bytes to or from its pages, one transfer per run of consecutive pages of the
+// same tier; 0 ok.
+int transfererObjet(MmSens sens, uint8_t* octets, uint16_t taille, const uint16_t* pages,
+                    uint16_t nombre) {
+    const MmEtat& e = MMETAT();
+    for (uint16_t k = 0; k < nombre;) {
+        uint16_t fin = uint16_t(k + 1);
+        while (fin < nombre && pages[fin] == pages[fin - 1] + 1 &&
+               (pages[fin] < e.pagesRam) == (pages[k] < e.pagesRam))
+            ++fin;
+        uint32_t debut = uint32_t(k) * kMmPage;
+        uint32_t longueur = uint32_t(fin - k) * kMmPage;
+        if (debut + longueur > taille) longueur = taille - debut;
+        if (mmTransfert(sens, octets + debut, pages[k], uint16_t(longueur)) != 0) return 1;
+        k = fin;
+    }
+    return 0;
+}
+
+// "u": the whole chain is checked (a walk bounded by the object's page count) and read before
+// any page is freed, so that a broken chain or a failed read leaves the object whole in
+// secondary memory.
 uint16_t ramener(int16_t n) {
     MmEtat& e = MMETAT();
     if (mmEnTravail(n)) return 1;
     uint16_t taille = e.taille[n];
-    uint16_t pages = mmPagesPour(taille);
-    if (mmTravail('a', n, taille) == 0) return 0;
-    uint8_t* cible = static_cast<uint8_t*>(mmAdresses[n]);
+    uint16_t nombre = mmPagesPour(taille);
+    uint16_t pages[kPagesObjetMax];
     uint16_t page = mmPremierePage(n);
-    for (uint16_t k = 0; k < pages; ++k) {
+    for (uint16_t k = 0; k < nombre; ++k) {
         if (!pageValide(page)) {
-            abandonnerRechargement(n, taille);
             mmErreurInterne(11, "mm1, 'u', fin chainage", true);
             return 0;
         }
-        uint16_t reste = uint16_t(taille - k * kMmPage);
-        uint16_t nombre = reste < kMmPage ? reste : kMmPage;
-        if (mmTransfert(MmSens::DepuisPage, cible + size_t(k) * kMmPage, page, nombre) != 0) {
-            abandonnerRechargement(n, taille);
-            mmErreurInterne(10, "mm1, 'u'", true);
-            return 0;
-        }
+        pages[k] = page;
         page = mmTAOLire(page);
     }
     if (page != kMmFinChaine) {
-        abandonnerRechargement(n, taille);
         mmErreurInterne(11, "mm1, 'u', fin chainage", true);
+        return 0;
+    }
+    if (mmTravail('a', n, taille) == 0) return 0;
+    if (transfererObjet(MmSens::DepuisPage, static_cast<uint8_t*>(mmAdresses[n]), taille, pages,
+                        nombre) != 0) {
+        abandonnerRechargement(n, taille);
+        mmErreurInterne(10, "mm1, 'u'", true);
         return 0;
     }
     if (conserve(n)) {
         poserModifie(n, false);
     } else {
-        page = mmPremierePage(n);
-        for (uint16_t k = 0; k < pages; ++k) {
-            uint16_t suivante = mmTAOLire(page);
-            mmTAOEcrire(page, kMmPageLibre);
-            page = suivante;
-        }
+        for (uint16_t k = 0; k < nombre; ++k) mmTAOEcrire(pages[k], kMmPageLibre);
         poserPremierePage(n, kMmPageLibre);
     }
     return 1;
 }
 
 // "s": stores the object on free pages from its class start upward, unless it has the keep mark
-// and its kept copy is current.
+// and its kept copy is current. The pages are linked once all of them are written, so that a
+// failed write leaves the object in working memory and the TAO as it was.
 uint16_t evacuer(int16_t n) {
     MmEtat& e = MMETAT();
     if (!mmEnTravail(n)) return 1;
     uint16_t taille = e.taille[n];
     if (!(conserve(n) && !modifie(n))) {
         if (conserve(n)) mmSuppObjTAO(n);
-        const uint8_t* source = static_cast<const uint8_t*>(mmAdresses[n]);
-        uint16_t pages = mmPagesPour(taille);
+        uint16_t nombre = mmPagesPour(taille);
+        uint16_t pages[kPagesObjetMax];
         uint16_t page = e.debutClasse[classe(n)];
-        uint16_t precedente = kMmPageLibre;
-        for (uint16_t k = 0; k < pages; ++k, ++page) {
+        for (uint16_t k = 0; k < nombre; ++k, ++page) {
             while (page < e.pagesTotal && mmTAOLire(page) != kMmPageLibre) ++page;
             if (page >= e.pagesTotal) {
                 mmErreurInterne(16, "mm1, 's'", true);
                 ARRETFATAL(100);
             }
-            uint16_t reste = uint16_t(taille - k * kMmPage);
-            uint16_t nombre = reste < kMmPage ? reste : kMmPage;
-            if (mmTransfert(MmSens::VersPage, const_cast<uint8_t*>(source) + size_t(k) * kMmPage,
-                            page, nombre) != 0) {
-                // The object stays in working memory; the pages written so far are given back
-                // so that the TAO keeps describing only complete copies.
-                mmSuppObjTAO(n);
-                if (conserve(n)) poserModifie(n, true);
-                mmErreurInterne(10, "mm1, 's'", true);
-                return 0;
-            }
-            if (precedente == kMmPageLibre)
-                poserPremierePage(n, page);
-            else
-                mmTAOEcrire(precedente, page);
-            mmTAOEcrire(page, kMmFinChaine);
-            precedente = page;
+            pages[k] = page;
         }
+        if (transfererObjet(MmSens::VersPage, static_cast<uint8_t*>(mmAdresses[n]), taille, pages,
+                            nombre) != 0) {
+            if (conserve(n)) poserModifie(n, true);
+            mmErreurInterne(10, "mm1, 's'", true);
+            return 0;
+        }
+        poserPremierePage(n, pages[0]);
+        for (uint16_t k = 0; k + 1 < nombre; ++k) mmTAOEcrire(pages[k], pages[k + 1]);
+        mmTAOEcrire(pages[nombre - 1], kMmFinChaine);
         poserModifie(n, false);
     }
     mmTravail('l', n, 0);
@@ -312,6 +321,7 @@ int16_t mm1init(uint16_t travail, int16_t kram, uint16_t kxms, uint16_t kfichier
     if (e.fichier < 0) return echecInit(10, "mm1init, creation MM.TMP");
 
     e.hauteFichier = 0;
+    e.positionFichier = -1;
     e.initialise = true;
     e.bloque = false;
     return 1;
@@ -323,5 +333,6 @@ void mm1fin() {
     mmFichierFermer(e.fichier, e.nomFichier);
     e.fichier = -1;
     e.hauteFichier = 0;
+    e.positionFichier = -1;
     e.initialise = false;
 }

@@ -25,15 +25,39 @@ bool remplacerAncien(const char* nom) {
     return libre && plat::fileDelete(nom, &erreur);
 }
 
-bool aPosition(int handle, uint16_t pageFichier) {
+// The file position is remembered so that transfers that follow each other need no seek; it is
+// forgotten after any failure.
+bool aPosition(uint16_t pageFichier) {
+    MmEtat& e = MMETAT();
+    int64_t voulue = int64_t(pageFichier) * kMmPage;
+    if (e.positionFichier == voulue) return true;
     int erreur = 0;
-    return plat::fileSeek(handle, int64_t(pageFichier) * kMmPage, &erreur) >= 0;
+    e.positionFichier = plat::fileSeek(e.fichier, voulue, &erreur) == voulue ? voulue : -1;
+    return e.positionFichier >= 0;
 }
 
-bool ecrirePage(int handle, uint16_t pageFichier, const uint8_t* page) {
+bool ecrire(uint16_t pageFichier, const uint8_t* octets, uint32_t longueur) {
+    MmEtat& e = MMETAT();
     int erreur = 0;
-    return aPosition(handle, pageFichier) &&
-           plat::fileWrite(handle, page, kMmPage, &erreur) == long(kMmPage);
+    if (!aPosition(pageFichier) || plat::fileWrite(e.fichier, octets, longueur, &erreur) != long(longueur)) {
+        e.positionFichier = -1;
+        return false;
+    }
+    e.positionFichier += longueur;
+    return true;
+}
+
+bool lire(uint16_t pageFichier, uint8_t* octets, uint32_t longueur) {
+    MmEtat& e = MMETAT();
+    int erreur = 0;
+    // Every page below the high-water mark lies inside the file, so a short read means that the
+    // file was cut behind the MM's back.
+    if (!aPosition(pageFichier) || plat::fileRead(e.fichier, octets, longueur, &erreur) != long(longueur)) {
+        e.positionFichier = -1;
+        return false;
+    }
+    e.positionFichier += longueur;
+    return true;
 }
 
 } // namespace
@@ -63,8 +87,10 @@ void mmFichierFermer(int handle, const char* nom) {
 
 int mmTransfert(MmSens sens, uint8_t* adresse, uint16_t page, uint16_t nombre) {
     MmEtat& e = MMETAT();
-    if (nombre == 0 || nombre > kMmPage || page >= e.pagesTotal) return 1;
+    uint16_t pages = mmPagesPour(nombre);
+    if (nombre == 0 || uint32_t(page) + pages > e.pagesTotal) return 1;
     if (page < e.pagesRam) {
+        if (page + pages > e.pagesRam) return 1;
         uint8_t* p = e.ram + size_t(page) * kMmPage;
         if (sens == MmSens::VersPage)
             std::memcpy(p, adresse, nombre);
@@ -72,24 +98,22 @@ int mmTransfert(MmSens sens, uint8_t* adresse, uint16_t page, uint16_t nombre) {
             std::memcpy(adresse, p, nombre);
         return 0;
     }
-    uint16_t pageFichier = uint16_t(page - e.pagesRam);
-    if (sens == MmSens::DepuisPage) {
-        // Every page below the high-water mark lies inside the file, so a short read means that
-        // the file was cut behind the MM's back.
-        int erreur = 0;
-        return aPosition(e.fichier, pageFichier) &&
-                       plat::fileRead(e.fichier, adresse, nombre, &erreur) == long(nombre)
-                   ? 0
-                   : 1;
-    }
+    uint16_t premiere = uint16_t(page - e.pagesRam);
+    if (sens == MmSens::DepuisPage) return lire(premiere, adresse, nombre) ? 0 : 1;
+    // The file grows ten pages at a time: a page at or above the mark first reserves itself and
+    // the nine pages after it, unless this write reaches that far anyway.
     static const uint8_t vide[kMmPage] = {};
-    if (pageFichier >= e.hauteFichier) {
-        if (!ecrirePage(e.fichier, uint16_t(pageFichier + 9), vide)) return 1;
-        e.hauteFichier = uint16_t(pageFichier + 10);
+    uint16_t derniere = uint16_t(premiere + pages - 1);
+    for (uint16_t p = premiere; p <= derniere; ++p) {
+        if (p < e.hauteFichier) continue;
+        if (p + 9 > derniere && !ecrire(uint16_t(p + 9), vide, kMmPage)) return 1;
+        e.hauteFichier = uint16_t(p + 10);
     }
-    if (nombre == kMmPage) return ecrirePage(e.fichier, pageFichier, adresse) ? 0 : 1;
-    // The last page of an object: written whole, without reading past the object's bytes.
-    uint8_t tampon[kMmPage] = {};
+    uint32_t longueur = uint32_t(pages) * kMmPage;
+    if (longueur == nombre) return ecrire(premiere, adresse, longueur) ? 0 : 1;
+    // Pages are written whole, without reading past the object's bytes.
+    static uint8_t tampon[uint32_t(kMmPage) * 64];
     std::memcpy(tampon, adresse, nombre);
-    return ecrirePage(e.fichier, pageFichier, tampon) ? 0 : 1;
+    std::memset(tampon + nombre, 0, longueur - nombre);
+    return ecrire(premiere, tampon, longueur) ? 0 : 1;
 }

@@ -40,6 +40,7 @@ struct MmEtat {
     bool optimise = true;
     int fichier = -1; // swap file handle of the platform layer
     uint16_t hauteFichier = 0; // file pages already reserved
+    int64_t positionFichier = -1; // the swap file's position when known
     uint8_t* ram = nullptr;    // R pages of 1024 bytes
     uint16_t pagesRam = 0;     // R
     uint16_t pagesTotal = 0;   // R + file pages
@@ -78,7 +79,8 @@ void mmErreurInterne(uint8_t code, const char* ou, bool bloquer);
 
 // ---- Secondary memory and the core operation ------------------------------------------------------
 enum class MmSens { VersPage, DepuisPage };
-// Copies 'nombre' bytes (1..1024) between working memory and a page; 0 ok, not 0 failed.
+// Copies 'nombre' bytes between working memory and the pages from 'page' on (as many consecutive
+// pages of one tier as the bytes need; a file page is always written whole); 0 ok, not 0 failed.
 int mmTransfert(MmSens sens, uint8_t* adresse, uint16_t page, uint16_t nombre);
 void mmSuppObjTAO(int16_t numero);
 uint16_t mm1(char lettre, int16_t numero, uint16_t valeur);

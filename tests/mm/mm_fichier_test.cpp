@@ -123,7 +123,7 @@ TEST_F(Panne, AWriteFailingInTheMiddleOfASwapOutLosesNothing) {
     plat::faultClear();
     ASSERT_EQ(mm1('s', victime, 0), 1);
     int operations = plat::faultOperationCount();
-    ASSERT_GE(operations, 4); // three file pages and the reservation
+    ASSERT_GE(operations, 4); // the reservation and the pages, each positioned
     for (int k = 1; k <= operations; ++k) {
         preparer();
         plat::faultInject(k, plat::FaultKind::IoError, false);
@@ -148,7 +148,7 @@ TEST_F(Panne, AReadFailingInTheMiddleOfAReloadLeavesTheObjectSwappedOut) {
     plat::faultClear();
     ASSERT_EQ(mm1('u', victime, 0), 1);
     int operations = plat::faultOperationCount();
-    ASSERT_GE(operations, 3);
+    ASSERT_GE(operations, 2); // at least a seek and a read
     for (int k = 1; k <= operations; ++k) {
         preparer();
         ASSERT_EQ(mm1('s', victime, 0), 1);
