@@ -5,6 +5,8 @@
 #if VEK_HAVE_SDL
 #include <SDL.h>
 
+#include <cmath>
+
 #include "platform/plat_charset.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_mouse.h"
@@ -107,21 +109,44 @@ void remplirTampon() {
     }
 }
 
+// Until the backend says where its image lies: the image centred in the window, scaled by the
+// whole factors whose shape is nearest 4:3, the largest of those (the SDL backend's placement).
+void placementParDefaut(SDL_Window* fenetre, int largeur, int hauteur, int wx, int wy, int* mx, int* my) {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(fenetre, &ww, &wh);
+    SDL_Renderer* rendu = SDL_GetRenderer(fenetre);
+    if (!rendu || SDL_GetRendererOutputSize(rendu, &ow, &oh) != 0 || ww <= 0 || wh <= 0 || ow <= 0 || oh <= 0)
+        return;
+    int sx = 1, sy = 1;
+    double meilleur = 1e9;
+    long surface = 0;
+    for (int fx = 1; fx * largeur <= ow; ++fx)
+        for (int fy = 1; fy * hauteur <= oh; ++fy) {
+            const double ecart = std::round(std::fabs(double(fx * largeur) / double(fy * hauteur) - 4.0 / 3.0) * 20.0);
+            const long aire = long(fx) * largeur * fy * hauteur;
+            if (ecart < meilleur || (ecart == meilleur && aire > surface)) {
+                meilleur = ecart;
+                surface = aire;
+                sx = fx;
+                sy = fy;
+            }
+        }
+    const double px = double(wx) * ow / ww - (ow - largeur * sx) / 2;
+    const double py = double(wy) * oh / wh - (oh - hauteur * sy) / 2;
+    *mx = int(std::floor(px / sx));
+    *my = int(std::floor(py / sy));
+}
+
 void versMode(SDL_Window* fenetre, int wx, int wy, int16_t* x, int16_t* y) {
     const VideoMemory& m = videoMemory();
-    const int largeur = m.width > 0 ? m.width : 640;
-    const int hauteur = m.height > 0 ? m.height : 480;
+    const bool graphique = m.mode == kVideoGraphics && m.width > 0 && m.height > 0;
+    const int largeur = graphique ? m.width : kTextColumns * 8;
+    const int hauteur = graphique ? m.height : 400;
     int mx = wx, my = wy;
-    if (gConvertir) {
+    if (gConvertir)
         gConvertir(wx, wy, &mx, &my);
-    } else if (fenetre) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(fenetre, &ww, &wh);
-        if (ww > 0 && wh > 0) {
-            mx = wx * largeur / ww;
-            my = wy * hauteur / wh;
-        }
-    }
+    else if (fenetre)
+        placementParDefaut(fenetre, largeur, hauteur, wx, wy, &mx, &my);
     *x = static_cast<int16_t>(mx < 0 ? 0 : mx >= largeur ? largeur - 1 : mx);
     *y = static_cast<int16_t>(my < 0 ? 0 : my >= hauteur ? hauteur - 1 : my);
 }
