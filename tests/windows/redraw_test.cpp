@@ -24,10 +24,14 @@ protected:
         demarrer("VGA");
         ASSERT_EQ(PALCHARGER("VGA"), 0);
     }
-    // Every pixel of the screen.
-    static std::vector<uint8_t> image() {
+    // The pixels of a rectangle of cells.
+    static std::vector<uint8_t> image(int c0, int l0, int c1, int l1) {
         const plat::VideoMemory& v = plat::videoMemory();
-        return std::vector<uint8_t>(v.pixels, v.pixels + size_t(v.width) * v.height);
+        const int h = affEtat.hauteurCellule;
+        std::vector<uint8_t> r;
+        for (int y = l0 * h; y < (l1 + 1) * h; y++)
+            r.insert(r.end(), v.pixels + size_t(y) * v.width + c0 * 8, v.pixels + size_t(y) * v.width + (c1 + 1) * 8);
+        return r;
     }
     // Draws the whole stack from the bottom up, each window clipped to itself.
     static void toutDessiner() {
@@ -56,12 +60,12 @@ TEST_F(RedrawTest, LShapedOverlapDrawsEachCellOnceByItsTopmostWindow) {
     ECRSOMMET();
 
     toutDessiner();
-    const std::vector<uint8_t> attendu = image();
+    const std::vector<uint8_t> attendu = image(10, 5, 49, 19);
     std::memset(plat::videoMemory().pixels, 9, sizeof plat::videoMemory().pixels);
 
     AFFENREGISTRER(true);
     ASSERT_EQ(ECRREAFF(10, 5, 49, 19), 1);
-    EXPECT_EQ(image(), attendu);
+    EXPECT_TRUE(image(10, 5, 49, 19) == attendu);
     // Fills in the colours of A (white) and B (yellow): B once, A once per rectangle it owns
     // (rows 5-9 across its width, then rows 10-14 left of B), and together with the desktop
     // exactly the cells of the area.
@@ -104,7 +108,11 @@ TEST_F(RedrawTest, AreaOfTheDesktopAloneDrawsOnlyTheDesktop) {
 TEST_F(RedrawTest, ScreenThatCannotBeMadeUsableStopsTheRedraw) {
     int16_t a = ouvrir(fenetre(100, 100, 20, 5, 2));
     int16_t b = ouvrir(fenetre(600, 600, 20, 5, 4));
-    mmlib(a); // the window's screen is gone
+    EcrEntree e{};
+    ECRLIREPILE(1, &e);
+    e.ecran = 199; // the window's screen is gone
+    ASSERT_EQ(ECRECRIREPILE(1, &e), 1);
+    ASSERT_GT(a, 0);
     ASSERT_EQ(ECRREAFF(0, 0, 79, 29), 0);
     EXPECT_EQ(ECRCODEERREUR(), 13);
     EXPECT_EQ(ECRPILE().sommet.ecran, b);
