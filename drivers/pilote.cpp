@@ -64,6 +64,10 @@ void remplir(int c, int x0, int y0, int x1, int y1) {
     if (!borner(x0, x1, kG.largeur) || !borner(y0, y1, kG.hauteur)) return;
     bool inverse = c == -1;
     uint8_t v = couleur(c);
+    if (!inverse && x0 == 0 && x1 == kG.largeur - 1) { // whole rows: one block of memory
+        std::memset(&gMemoire->pixels[size_t(y0) * kG.largeur], v, size_t(y1 - y0 + 1) * kG.largeur);
+        return;
+    }
     for (int y = y0; y <= y1; ++y) {
         uint8_t* ligne = &gMemoire->pixels[size_t(y) * kG.largeur];
         if (inverse)
@@ -74,7 +78,14 @@ void remplir(int c, int x0, int y0, int x1, int y1) {
 }
 
 void ligne(int c, int x0, int y0, int x1, int y1) {
-    if (x0 == x1 || y0 == y1) {
+    if (x0 == x1) {
+        if (!borner(x0, x1, kG.largeur) || !borner(y0, y1, kG.hauteur)) return;
+        uint8_t* p = &gMemoire->pixels[size_t(y0) * kG.largeur + x0];
+        uint8_t v = couleur(c);
+        for (int y = y0; y <= y1; ++y, p += kG.largeur) *p = c == -1 ? uint8_t(*p ^ 15) : v;
+        return;
+    }
+    if (y0 == y1) {
         remplir(c, x0, y0, x1, y1);
         return;
     }
@@ -89,26 +100,40 @@ const void* adresse(const uint16_t* m) {
     return reinterpret_cast<const void*>(uintptr_t(a));
 }
 
+// Each byte of a glyph row as eight 0x00 / 0xFF bytes, high bit first.
+struct Masques {
+    uint64_t m[256];
+    constexpr Masques() : m() {
+        for (int v = 0; v < 256; ++v)
+            for (int b = 0; b < 8; ++b)
+                if (v & (0x80 >> b)) m[v] |= uint64_t(0xFF) << (8 * b);
+    }
+};
+constexpr Masques kMasques;
+
 // Characters in cells: the attribute's background fills the cell, the glyph takes its
 // foreground. Inactive objects (style bit 2 set, bit 1 clear) are drawn greyed.
 void texte(int ligneCellule, int colonne, const uint8_t* t, int n, int attribut, int style) {
-    int h = kG.hauteurCellule;
+    const int h = kG.hauteurCellule;
     int fond = (attribut >> 4) & 15, encre = attribut & 15;
     bool grise = (style & 4) && !(style & 2);
     if (grise && !kG.monochrome) encre = (fond == 8) ? 7 : 8;
+    const uint64_t motifEncre = uint64_t(couleur(encre)) * 0x0101010101010101ull;
+    const uint64_t motifFond = uint64_t(couleur(fond)) * 0x0101010101010101ull;
+    // Monochrome greyed text keeps every second pixel of the glyph, in a checkerboard.
+    const uint64_t damier[2] = {grise && kG.monochrome ? 0x00FF00FF00FF00FFull : ~0ull,
+                                grise && kG.monochrome ? 0xFF00FF00FF00FF00ull : ~0ull};
     int y0 = ligneCellule * h;
+    if (y0 < 0 || y0 + h > kG.hauteur) return;
     for (int i = 0; i < n; ++i) {
         int x0 = (colonne + i) * 8;
-        if (x0 < 0 || x0 + 8 > kG.largeur || y0 < 0 || y0 + h > kG.hauteur) continue;
+        if (x0 < 0 || x0 + 8 > kG.largeur) continue;
         const uint8_t* g = &kG.police[size_t(t[i]) * h];
-        for (int y = 0; y < h; ++y) {
-            uint8_t* p = &gMemoire->pixels[size_t(y0 + y) * kG.largeur + x0];
-            for (int x = 0; x < 8; ++x) {
-                bool allume = g[y] & (0x80 >> x);
-                // Monochrome: greyed text keeps every second pixel of the glyph.
-                if (allume && grise && kG.monochrome && ((x + y) & 1)) allume = false;
-                p[x] = couleur(allume ? encre : fond);
-            }
+        uint8_t* p = &gMemoire->pixels[size_t(y0) * kG.largeur + x0];
+        for (int y = 0; y < h; ++y, p += kG.largeur) {
+            uint64_t m = kMasques.m[g[y]] & damier[y & 1];
+            uint64_t v = (m & motifEncre) | (~m & motifFond);
+            std::memcpy(p, &v, 8);
         }
     }
 }
