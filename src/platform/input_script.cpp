@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/plat_backend.h"
-#include "platform/plat_charset.h"
+#include "platform/input_keys.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_mouse.h"
@@ -66,14 +66,10 @@ constexpr Nommee kNommees[] = {
     {"F10", 0x4400, 0x6700},
 };
 
-constexpr uint8_t kLettres[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
 // The scan code of the US key that types an ASCII character (0 for others).
 uint8_t scanAscii(uint8_t c) {
-    if (c >= 'a' && c <= 'z') return kLettres[c - 'a'];
-    if (c >= 'A' && c <= 'Z') return kLettres[c - 'A'];
+    if (c >= 'a' && c <= 'z') return kScanLettres[c - 'a'];
+    if (c >= 'A' && c <= 'Z') return kScanLettres[c - 'A'];
     if (c >= '1' && c <= '9') return static_cast<uint8_t>(0x02 + (c - '1'));
     static const char kAutres[] = "0)-_=+[{]};:'\"`~\\|,<.>/? !@#$%^&*(";
     static const uint8_t kScans[] = {0x0B, 0x0B, 0x0C, 0x0C, 0x0D, 0x0D, 0x1A, 0x1A, 0x1B, 0x1B, 0x27, 0x27,
@@ -85,27 +81,6 @@ uint8_t scanAscii(uint8_t c) {
 }
 
 uint16_t codeCaractere(uint8_t c) { return static_cast<uint16_t>(scanAscii(c) << 8 | c); }
-
-// Decodes UTF-8 into code page 850; false when a character has no code page 850 form.
-bool versCp850(const std::string& utf8, std::string* cp850) {
-    std::u32string points;
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int suite = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (suite < 0 || i + static_cast<size_t>(suite) >= utf8.size() + (suite == 0 ? 1 : 0)) return false;
-        char32_t u = suite == 0 ? c : c & (0x3F >> suite);
-        for (int k = 1; k <= suite; ++k) {
-            const unsigned char d = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-            if ((d & 0xC0) != 0x80) return false;
-            u = (u << 6) | (d & 0x3F);
-        }
-        i += static_cast<size_t>(suite) + 1;
-        const uint8_t b = unicodeToCp850(u);
-        if (b == 0) return false;
-        *cp850 += static_cast<char>(b);
-    }
-    return true;
-}
 
 [[noreturn]] void erreur(int ligne, const std::string& texte) {
     std::fprintf(stderr, "vek: %s, ligne %d: %s\n", g.nom.c_str(), ligne, texte.c_str());
@@ -155,7 +130,7 @@ bool analyser(const std::string& brute, int ligne, Etape* e) {
         for (size_t i = 1; i < m.size(); ++i) {
             std::string nom;
             uint16_t code = 0;
-            if (!versCp850(m[i], &nom) || !scriptKeyCode(nom, &code))
+            if (!texteVersCp850(m[i], &nom) || !scriptKeyCode(nom, &code))
                 erreur(ligne, "nom de touche inconnu: " + m[i]);
             e->codes.push_back(code);
         }
@@ -174,7 +149,7 @@ bool analyser(const std::string& brute, int ligne, Etape* e) {
     } else if (commande == "texte" || commande == "text") {
         e->sorte = Sorte::Touches;
         std::string cp850;
-        if (!versCp850(reste, &cp850)) erreur(ligne, "caractere sans equivalent en code page 850 dans le texte");
+        if (!texteVersCp850(reste, &cp850)) erreur(ligne, "caractere sans equivalent en code page 850 dans le texte");
         for (unsigned char c : cp850)
             if (c >= 32) e->codes.push_back(codeCaractere(c));
     } else if (commande == "souris" || commande == "move") {
@@ -323,7 +298,7 @@ bool scriptKeyCode(const std::string& nom, uint16_t* code) {
         const char c = nom[1];
         if (c == '0') *code = 0x8100;
         else if (c >= '1' && c <= '9') *code = static_cast<uint16_t>((0x78 + (c - '1')) << 8);
-        else if (c >= 'A' && c <= 'Z') *code = static_cast<uint16_t>(kLettres[c - 'A'] << 8);
+        else if (c >= 'A' && c <= 'Z') *code = static_cast<uint16_t>(kScanLettres[c - 'A'] << 8);
         else return false;
         return true;
     }
@@ -331,7 +306,7 @@ bool scriptKeyCode(const std::string& nom, uint16_t* code) {
         const char c = nom[1];
         // Ctrl+H, I, J, M and [ have names of their own (BS, TAB, ^RC, RC, ESC).
         if (c >= 'A' && c <= 'Z' && c != 'H' && c != 'I' && c != 'J' && c != 'M') {
-            *code = static_cast<uint16_t>(kLettres[c - 'A'] << 8 | (c - 64));
+            *code = static_cast<uint16_t>(kScanLettres[c - 'A'] << 8 | (c - 64));
             return true;
         }
         static const char kSignes[] = "\\]^_";

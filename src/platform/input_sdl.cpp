@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "platform/plat_charset.h"
+#include "platform/input_keys.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_mouse.h"
 #include "platform/plat_video.h"
@@ -15,14 +15,9 @@
 namespace plat {
 namespace {
 
-// BIOS scan codes of the letters A to Z.
-constexpr uint8_t kLettres[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
 // The BIOS scan code of a physical key (the key positions of a PC keyboard); 0 for none.
 uint8_t scanBios(int sc) {
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return kLettres[sc - SDL_SCANCODE_A];
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return kScanLettres[sc - SDL_SCANCODE_A];
     if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return static_cast<uint8_t>(0x02 + (sc - SDL_SCANCODE_1));
     if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return static_cast<uint8_t>(0x3B + (sc - SDL_SCANCODE_F1));
     switch (sc) {
@@ -353,28 +348,11 @@ void SdlKeyTranslator::text(const char* utf8, std::vector<uint16_t>& codes) {
         textWanted_ = true;
         return;
     }
-    const std::string cp850 = [&] {
-        std::string s;
-        const std::string_view t(utf8);
-        for (size_t i = 0; i < t.size();) {
-            const unsigned char c = static_cast<unsigned char>(t[i]);
-            const int suite = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-            if (suite < 0 || i + static_cast<size_t>(suite) >= t.size() + (suite == 0)) break;
-            char32_t u = suite == 0 ? c : c & (0x3F >> suite);
-            bool valide = true;
-            for (int k = 1; k <= suite; ++k) {
-                const unsigned char d = static_cast<unsigned char>(t[i + static_cast<size_t>(k)]);
-                valide = valide && (d & 0xC0) == 0x80;
-                u = (u << 6) | (d & 0x3F);
-            }
-            i += static_cast<size_t>(suite) + 1;
-            // Characters without a code page 850 form give no key.
-            const uint8_t b = valide ? unicodeToCp850(u) : 0;
-            if (b >= 32) s += static_cast<char>(b);
-        }
-        return s;
-    }();
-    for (unsigned char c : cp850) codes.push_back(code(scan_, c));
+    // Characters without a code page 850 form (and control characters) give no key.
+    std::string cp850;
+    texteVersCp850(utf8, &cp850);
+    for (unsigned char c : cp850)
+        if (c >= 32) codes.push_back(code(scan_, c));
     scan_ = 0;
 }
 
