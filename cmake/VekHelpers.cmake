@@ -35,12 +35,14 @@ function(vek_test_suite name)
         return()
     endif()
     add_executable(vek_test_${name} ${sources})
-    target_link_libraries(vek_test_${name} PRIVATE ${ARG_LIBS} vek_testsupport GTest::gtest_main GTest::gmock)
+    # The support library is linked whole: it sets the test environment before main.
+    target_link_libraries(vek_test_${name} PRIVATE ${ARG_LIBS} "$<LINK_LIBRARY:WHOLE_ARCHIVE,vek_testsupport>"
+        GTest::gtest_main GTest::gmock)
     vek_warnings(vek_test_${name})
     gtest_discover_tests(vek_test_${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-                   ENVIRONMENT "VEK_AFFICHAGE=headless;VEK_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;VEK_DONNEES=${VEK_DATA_BUILD_DIR}"
+                   ENVIRONMENT "VEK_AFFICHAGE=headless"
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
