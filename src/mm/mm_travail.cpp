@@ -28,12 +28,17 @@ uint16_t decalage(int16_t n) {
 }
 
 // After blocks were moved, rebuilds the addresses of those from 'depuis' to the end of the used
-// area by walking their headers.
+// area by walking their headers. The headers lie next to bytes that callers write, so one that
+// names no object stops the walk and blocks the MM instead of sending addresses astray.
 void recalculerAdresses(uint16_t depuis) {
     MmEtat& e = MMETAT();
     uint32_t pos = depuis;
-    while (pos + kEntete <= e.utilise) {
-        int16_t n = int16_t(mmLire16(e.travail + pos));
+    while (pos < e.utilise) {
+        int16_t n = pos + kEntete <= e.utilise ? int16_t(mmLire16(e.travail + pos)) : 0;
+        if (!numeroValide(n) || e.taille[n] == 0 || pos + kEntete + e.taille[n] > e.utilise) {
+            mmErreurInterne(11, "mmTravail", true);
+            return;
+        }
         mmAdresses[n] = e.travail + pos + kEntete;
         pos += kEntete + e.taille[n];
     }

@@ -1,5 +1,6 @@
 // Secondary memory and mm1: page chains, class start pages, the growth of the swap file, the
 // keep mark, the settings of mm1init and the refusals of each letter.
+#include <cstdio>
 #include <filesystem>
 
 #include "mm_fixture.h"
@@ -191,6 +192,29 @@ TEST_F(Mm1, InitialisationRefusesBadSettings) {
               "MM: Erreur 17 = Pas de m\x82moire secondaire d\x82" "clar\x82" "e (mm1init)\r\n"
               "MM: Erreur 9 = Incoh\x82rence (mm1init, priorites)\r\n"
               "MM: Erreur 2 = MM d\x82ja initialis\x82 (mm1init)\r\n");
+}
+
+TEST_F(Mm1, NoRoomForTheUsageTablesLeavesTheMmInitialisedButBlocked) {
+    // TAO of 10 pages: 22 bytes; usage stack: 2002; usage counts: 404.
+    struct Cas {
+        uint16_t travail;
+        uint8_t code;
+        const char* message;
+    } cas[] = {
+        {1008, 13, "MM: Erreur 13 = Gestion de la pile des utilisations (Creation)\r\n"},
+        {2032, 14, "MM: Erreur 14 = Gestion de la table de fr\x82q. d'util. (Creation)\r\n"},
+    };
+    for (const Cas& c : cas) {
+        std::remove("VEK.ERR");
+        EXPECT_FALSE(ini(c.travail, 0, 10)) << c.travail;
+        EXPECT_EQ(mmCodeErreur(), c.code);
+        EXPECT_TRUE(mmInitialise());
+        EXPECT_TRUE(mmBloque());
+        EXPECT_EQ(journal(), c.message);
+        EXPECT_EQ(mmcre(10, 0), 0);
+        MMFERMER();
+        EXPECT_FALSE(mmInitialise());
+    }
 }
 
 TEST_F(Mm1, DefaultSettingsGiveTheDocumentedLayout) {

@@ -118,6 +118,22 @@ TEST_F(Travail, EachLetterRefusesWhatItMust) {
     EXPECT_TRUE(coherent());
 }
 
+TEST_F(Travail, AnOverwrittenHeaderBlocksTheMmInsteadOfMisplacingAddresses) {
+    ASSERT_TRUE(ini(20000, 0, 10));
+    mmdebut();
+    int16_t a = mmcre(10, 0);
+    int16_t b = mmcre(10, 0);
+    int16_t c = mmcre(10, 0);
+    // A write 2 bytes past the end of b lands on c's header.
+    adr(b)[10] = 0xFF;
+    adr(b)[11] = 0x7F;
+    EXPECT_EQ(mmlib(a), 1);
+    EXPECT_TRUE(mmBloque());
+    EXPECT_EQ(mmCodeErreur(), 11);
+    EXPECT_NE(journal().find("(mmTravail)"), std::string::npos);
+    (void)c;
+}
+
 TEST_F(Travail, CapacityIsTakenFromTheLargestBlockWhenSmaller) {
     plat::dosArenaReset(20000);
     uint32_t libre = DOSPLUSGRANDBLOC();
