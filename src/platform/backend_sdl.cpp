@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/backends.h"
@@ -28,6 +30,7 @@ struct Fenetre {
     uint32_t dernier = 0;         // SDL_GetTicks of the last present
     bool aRedessiner = true;      // the window was exposed or resized
     bool initSdl = false;
+    int largeur = 0, hauteur = 0;  // size of the image last shown
 };
 Fenetre g;
 
@@ -59,11 +62,32 @@ int SDLCALL surveiller(void*, SDL_Event* e) {
     return 1;
 }
 
+// A new mode size: the window takes the best whole scale of it that fits the desktop.
+void ajusterFenetre(int w, int h) {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(g.fenetre, &ww, &wh);
+    SDL_GetRendererOutputSize(g.rendu, &ow, &oh);
+    double densite = ww > 0 && ow > 0 ? double(ow) / ww : 1.0; // pixels per window point
+    SDL_Rect bureau;
+    int ecran = SDL_GetWindowDisplayIndex(g.fenetre);
+    if (SDL_GetDisplayUsableBounds(ecran < 0 ? 0 : ecran, &bureau) != 0) return;
+    int sx, sy;
+    facteurs(w, h, int(bureau.w * 0.9 * densite), int(bureau.h * 0.9 * densite), &sx, &sy);
+    SDL_SetWindowSize(g.fenetre, int(std::ceil(sx * w / densite)), int(std::ceil(sy * h / densite)));
+    SDL_SetWindowPosition(g.fenetre, SDL_WINDOWPOS_CENTERED_DISPLAY(ecran < 0 ? 0 : ecran),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(ecran < 0 ? 0 : ecran));
+}
+
 void dessiner() {
     int w = 0, h = 0;
     videoRender(g.rgb.data(), &w, &h);
+    if (w != g.largeur || h != g.hauteur) {
+        g.largeur = w;
+        g.hauteur = h;
+        ajusterFenetre(w, h);
+    }
     SDL_Rect source{0, 0, w, h};
-    SDL_UpdateTexture(g.texture, &source, g.rgb.data(), kVideoMaxWidth * 3);
+    SDL_UpdateTexture(g.texture, &source, g.rgb.data(), w * 3); // rows are packed at the image width
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(g.rendu, &ow, &oh);
     int sx, sy;
@@ -90,6 +114,14 @@ void fermer() {
 bool ouvrir() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     g.initSdl = true;
+    // Without a screen SDL falls back to drivers that show nothing: headless is better then,
+    // unless the user asked SDL for one of them.
+    const char* pilote = SDL_GetCurrentVideoDriver();
+    if (!std::getenv("SDL_VIDEODRIVER") && pilote &&
+        (!std::strcmp(pilote, "offscreen") || !std::strcmp(pilote, "dummy") || !std::strcmp(pilote, "evdev"))) {
+        fermer();
+        return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // Initial size: the largest whole scale of a 640 x 480 screen that fits most of the desktop.
     int w = 640, h = 480;
