@@ -8,9 +8,9 @@
 namespace mmtest {
 namespace {
 
-class Application : public MmTest, public ::testing::WithParamInterface<int16_t> {};
+class MmApplication : public MmTest, public ::testing::WithParamInterface<int16_t> {};
 
-TEST_P(Application, ADozenLargeObjectsSurviveEveryReload) {
+TEST_P(MmApplication, ADozenLargeObjectsSurviveEveryReload) {
     int16_t kram = GetParam();
     ASSERT_EQ(MMINI(int16_t(60000), kram, 0, 1000, 30, 100, 100, ""), 1);
     EXPECT_TRUE(std::filesystem::exists("MM.TMP"));
@@ -44,7 +44,7 @@ TEST_P(Application, ADozenLargeObjectsSurviveEveryReload) {
 }
 
 // All free memory but 30 Kbytes as RAM pages (the default), and no RAM pages: the file only.
-INSTANTIATE_TEST_SUITE_P(Ram, Application, ::testing::Values(int16_t(-30), int16_t(0)));
+INSTANTIATE_TEST_SUITE_P(Ram, MmApplication, ::testing::Values(int16_t(-30), int16_t(0)));
 
 } // namespace
 } // namespace mmtest

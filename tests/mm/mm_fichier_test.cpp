@@ -11,7 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Fichier : public MmTest {};
+class MmFichier : public MmTest {};
 
 bool verrouillable(const char* nom) {
     int erreur = 0;
@@ -22,7 +22,7 @@ bool verrouillable(const char* nom) {
     return pris;
 }
 
-TEST_F(Fichier, TheSwapFileLivesInItsDirectoryAndGoesAtTheEnd) {
+TEST_F(MmFichier, TheSwapFileLivesInItsDirectoryAndGoesAtTheEnd) {
     fs::create_directory("tmp");
     ASSERT_TRUE(ini(20000, 0, 50, 0, 0, 0, "tmp"));
     EXPECT_STREQ(MMETAT().nomFichier, "tmp\\MM.TMP");
@@ -39,13 +39,13 @@ TEST_F(Fichier, TheSwapFileLivesInItsDirectoryAndGoesAtTheEnd) {
     EXPECT_FALSE(mmInitialise());
 }
 
-TEST_F(Fichier, ALeftOverFileIsReplacedByAnEmptyOne) {
+TEST_F(MmFichier, ALeftOverFileIsReplacedByAnEmptyOne) {
     dir().write("MM.TMP", std::string(5000, 'x'));
     ASSERT_TRUE(ini(20000, 0, 50));
     EXPECT_EQ(fs::file_size("MM.TMP"), 0u);
 }
 
-TEST_F(Fichier, ALinkNamedMmTmpIsNeverFollowed) {
+TEST_F(MmFichier, ALinkNamedMmTmpIsNeverFollowed) {
     dir().write("cible", "contenu");
     fs::create_symlink("cible", "MM.TMP");
     ASSERT_TRUE(ini(20000, 0, 50));
@@ -59,14 +59,14 @@ TEST_F(Fichier, ALinkNamedMmTmpIsNeverFollowed) {
     EXPECT_GT(fs::file_size("MM.TMP"), 0u);
 }
 
-TEST_F(Fichier, SomethingElseNamedMmTmpIsRefused) {
+TEST_F(MmFichier, SomethingElseNamedMmTmpIsRefused) {
     fs::create_directory("MM.TMP");
     EXPECT_FALSE(ini(20000, 0, 50));
     EXPECT_EQ(mmCodeErreur(), 10);
     EXPECT_TRUE(fs::is_directory("MM.TMP"));
 }
 
-TEST_F(Fichier, AFileHeldByAnotherRunningCopyIsLeftAlone) {
+TEST_F(MmFichier, AFileHeldByAnotherRunningCopyIsLeftAlone) {
     dir().write("MM.TMP", "pages de l'autre copie");
     int erreur = 0;
     int autre = plat::fileOpen("MM.TMP", plat::OpenMode::ReadWrite, &erreur);
@@ -81,7 +81,7 @@ TEST_F(Fichier, AFileHeldByAnotherRunningCopyIsLeftAlone) {
     EXPECT_EQ(DOSPLUSGRANDBLOC(), kArene / 16 * 16 - 16);
 }
 
-TEST_F(Fichier, TheLockLastsAsLongAsTheMm) {
+TEST_F(MmFichier, TheLockLastsAsLongAsTheMm) {
     ASSERT_TRUE(ini(20000, 0, 50));
     EXPECT_FALSE(verrouillable("MM.TMP"));
     // Another descriptor of the same file opened and closed in this process keeps the lock.
@@ -97,7 +97,7 @@ TEST_F(Fichier, TheLockLastsAsLongAsTheMm) {
 
 // Runs the same swap once cleanly to count its file operations, then once with each of them
 // failing in turn.
-class Panne : public MmTest {
+class MmPanne : public MmTest {
 protected:
     void preparer() {
         MMFERMER();
@@ -118,7 +118,7 @@ protected:
     int16_t victime = 0;
 };
 
-TEST_F(Panne, AWriteFailingInTheMiddleOfASwapOutLosesNothing) {
+TEST_F(MmPanne, AWriteFailingInTheMiddleOfASwapOutLosesNothing) {
     preparer();
     plat::faultClear();
     ASSERT_EQ(mm1('s', victime, 0), 1);
@@ -142,7 +142,7 @@ TEST_F(Panne, AWriteFailingInTheMiddleOfASwapOutLosesNothing) {
               std::string::npos);
 }
 
-TEST_F(Panne, AReadFailingInTheMiddleOfAReloadLeavesTheObjectSwappedOut) {
+TEST_F(MmPanne, AReadFailingInTheMiddleOfAReloadLeavesTheObjectSwappedOut) {
     preparer();
     ASSERT_EQ(mm1('s', victime, 0), 1);
     plat::faultClear();

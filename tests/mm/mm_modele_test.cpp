@@ -323,9 +323,9 @@ private:
     std::string operation_;
 };
 
-class ModeleAleatoire : public MmTest, public ::testing::WithParamInterface<uint32_t> {};
+class MmModele : public MmTest, public ::testing::WithParamInterface<uint32_t> {};
 
-TEST_P(ModeleAleatoire, EveryStepAgreesWithTheModel) {
+TEST_P(MmModele, EveryStepAgreesWithTheModel) {
     uint32_t graine = GetParam();
     if (const char* v = std::getenv("VEK_MM_GRAINE")) graine = uint32_t(std::strtoul(v, nullptr, 10));
     SCOPED_TRACE("seed " + std::to_string(graine) + " (VEK_MM_GRAINE reruns it)");
@@ -338,7 +338,7 @@ TEST_P(ModeleAleatoire, EveryStepAgreesWithTheModel) {
     EXPECT_EQ(journal(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Graines, ModeleAleatoire, ::testing::Values(1u, 20261220u, 777u, 4242u));
+INSTANTIATE_TEST_SUITE_P(Graines, MmModele, ::testing::Values(1u, 20261220u, 777u, 4242u));
 
 } // namespace
 } // namespace mmtest

@@ -7,7 +7,7 @@
 namespace mmtest {
 namespace {
 
-class Operations : public MmTest {
+class MmOperations : public MmTest {
 protected:
     void SetUp() override {
         MmTest::SetUp();
@@ -24,7 +24,7 @@ protected:
     }
 };
 
-TEST_F(Operations, UsageCountsRiseOncePerLevel) {
+TEST_F(MmOperations, UsageCountsRiseOncePerLevel) {
     int16_t x = libre(100);
     EXPECT_EQ(mmTNU_Lire(x), 0);
     mmdebut();
@@ -38,7 +38,7 @@ TEST_F(Operations, UsageCountsRiseOncePerLevel) {
     EXPECT_EQ(mmTNU_Lire(x), 2);
 }
 
-TEST_F(Operations, CountsAreHalvedBeforeOneWouldOverflow) {
+TEST_F(MmOperations, CountsAreHalvedBeforeOneWouldOverflow) {
     int16_t x = libre(10);
     int16_t y = libre(10);
     mmEcrire16(adr(MMETAT().tnu) + 2 * x, 0xFFFF);
@@ -50,7 +50,7 @@ TEST_F(Operations, CountsAreHalvedBeforeOneWouldOverflow) {
     EXPECT_EQ(mmTNU_Lire(y), 50);
 }
 
-TEST_F(Operations, EvictionTakesLowCountsThenSmallSizesThenLowNumbers) {
+TEST_F(MmOperations, EvictionTakesLowCountsThenSmallSizesThenLowNumbers) {
     // Working memory: 20000 bytes less the MM's own objects.
     int16_t a = libre(3000), b = libre(2000), c = libre(2000), d = libre(3000), e = libre(4000);
     mmdebut();
@@ -82,7 +82,7 @@ TEST_F(Operations, EvictionTakesLowCountsThenSmallSizesThenLowNumbers) {
     EXPECT_TRUE(coherent());
 }
 
-TEST_F(Operations, NoRoomFailsWithoutEvictingInVain) {
+TEST_F(MmOperations, NoRoomFailsWithoutEvictingInVain) {
     int16_t a = libre(5000);
     mmdebut();
     ASSERT_EQ(mmuti(a), 1);
@@ -98,7 +98,7 @@ TEST_F(Operations, NoRoomFailsWithoutEvictingInVain) {
     mmfin();
 }
 
-TEST_F(Operations, OuterLevelObjectsComeBackAfterTheInnerLevel) {
+TEST_F(MmOperations, OuterLevelObjectsComeBackAfterTheInnerLevel) {
     int16_t a = libre(6000);
     mmdebut();
     ASSERT_EQ(mmuti(a), 1);
@@ -115,7 +115,7 @@ TEST_F(Operations, OuterLevelObjectsComeBackAfterTheInnerLevel) {
     EXPECT_TRUE(coherent());
 }
 
-TEST_F(Operations, ADeletedObjectIsDroppedFromTheOuterLevel) {
+TEST_F(MmOperations, ADeletedObjectIsDroppedFromTheOuterLevel) {
     int16_t a = libre(100), b = libre(100);
     mmdebut();
     mmuti(a);
@@ -128,7 +128,7 @@ TEST_F(Operations, ADeletedObjectIsDroppedFromTheOuterLevel) {
     mmfin();
 }
 
-TEST_F(Operations, ClosingAnUnopenedLevelBlocksTheMm) {
+TEST_F(MmOperations, ClosingAnUnopenedLevelBlocksTheMm) {
     int16_t a = libre(100);
     mmrapport(1);
     mmfin();
@@ -142,7 +142,7 @@ TEST_F(Operations, ClosingAnUnopenedLevelBlocksTheMm) {
     EXPECT_EQ(journal(), montre); // nothing more was shown
 }
 
-TEST_F(Operations, AFullUsageStackBlocksTheMmAfterTheCall) {
+TEST_F(MmOperations, AFullUsageStackBlocksTheMmAfterTheCall) {
     int16_t a = libre(10), b = libre(10);
     for (int i = 0; i < 999; ++i) ASSERT_EQ(mmdebut(), 1);
     ASSERT_EQ(mmuti(a), 1); // the 1000th entry
@@ -154,7 +154,7 @@ TEST_F(Operations, AFullUsageStackBlocksTheMmAfterTheCall) {
     EXPECT_EQ(mmuti(a), 0);
 }
 
-TEST_F(Operations, ResizeEvictsOnlyWhatGrowthNeeds) {
+TEST_F(MmOperations, ResizeEvictsOnlyWhatGrowthNeeds) {
     int16_t a = libre(2000), b = libre(2000);
     mmdebut();
     int16_t c = mmcre(4000, 0);
@@ -181,7 +181,7 @@ struct Appel {
     const char* message;
 };
 
-TEST_F(Operations, CallersErrorsAreShownOnlyWithTheReportFlag) {
+TEST_F(MmOperations, CallersErrorsAreShownOnlyWithTheReportFlag) {
     int16_t a = libre(100);
     int16_t absent = 150;
     const Appel cas[] = {
@@ -224,7 +224,7 @@ TEST_F(Operations, CallersErrorsAreShownOnlyWithTheReportFlag) {
     }
 }
 
-TEST_F(Operations, ReleaseLetsAnObjectBeEvictedAgain) {
+TEST_F(MmOperations, ReleaseLetsAnObjectBeEvictedAgain) {
     mmdebut();
     int16_t a = mmcre(8000, 0);
     remplir(a, 1);
@@ -239,7 +239,7 @@ TEST_F(Operations, ReleaseLetsAnObjectBeEvictedAgain) {
     mmfin();
 }
 
-TEST_F(Operations, NumbersAreReusedAndTheTwoHundredAndFirstFails) {
+TEST_F(MmOperations, NumbersAreReusedAndTheTwoHundredAndFirstFails) {
     mmdebut();
     int16_t derniere = 0;
     for (int i = 0; i < 197; ++i) derniere = mmcre(1, 0);
@@ -251,7 +251,7 @@ TEST_F(Operations, NumbersAreReusedAndTheTwoHundredAndFirstFails) {
     mmfin();
 }
 
-TEST_F(Operations, NothingWorksBeforeInitialisationNorAfterTheEnd) {
+TEST_F(MmOperations, NothingWorksBeforeInitialisationNorAfterTheEnd) {
     int16_t a = libre(100);
     MMFERMER();
     EXPECT_EQ(mmAdresses[a], nullptr);

@@ -5,7 +5,7 @@
 namespace mmtest {
 namespace {
 
-class Travail : public MmTest {
+class MmTravail : public MmTest {
 protected:
     void TearDown() override {
         if (MMETAT().travailInitialise && !MMETAT().initialise) mmTravail('f', 0, 0);
@@ -13,7 +13,7 @@ protected:
     }
 };
 
-TEST_F(Travail, DeleteMovesLaterBlocksDownAndRewritesTheirAddresses) {
+TEST_F(MmTravail, DeleteMovesLaterBlocksDownAndRewritesTheirAddresses) {
     ASSERT_EQ(mmTravail('i', 0, 1000), 1008);
     int16_t a = int16_t(mmTravail('a', 0, 10));
     int16_t b = int16_t(mmTravail('a', 0, 20));
@@ -36,7 +36,7 @@ TEST_F(Travail, DeleteMovesLaterBlocksDownAndRewritesTheirAddresses) {
     EXPECT_TRUE(coherent());
 }
 
-TEST_F(Travail, LargestAllocatableSizeLeavesRoomForTheHeader) {
+TEST_F(MmTravail, LargestAllocatableSizeLeavesRoomForTheHeader) {
     ASSERT_EQ(mmTravail('i', 0, 32), 32);
     ASSERT_NE(mmTravail('a', 0, 27), 0); // 29 used, 3 free
     EXPECT_EQ(mmTravail('p', 0, 0), 1);
@@ -50,14 +50,14 @@ TEST_F(Travail, LargestAllocatableSizeLeavesRoomForTheHeader) {
     EXPECT_EQ(MMETAT().code, 5);
 }
 
-TEST_F(Travail, TheTwoHundredAndFirstObjectFails) {
+TEST_F(MmTravail, TheTwoHundredAndFirstObjectFails) {
     ASSERT_NE(mmTravail('i', 0, 4000), 0);
     for (int n = 1; n <= 200; ++n) ASSERT_EQ(mmTravail('a', 0, 1), n);
     EXPECT_EQ(mmTravail('a', 0, 1), 0);
     EXPECT_EQ(MMETAT().code, 6);
 }
 
-TEST_F(Travail, ResizeKeepsTheFirstBytesAndMovesWhatFollows) {
+TEST_F(MmTravail, ResizeKeepsTheFirstBytesAndMovesWhatFollows) {
     ASSERT_NE(mmTravail('i', 0, 2000), 0);
     int16_t a = int16_t(mmTravail('a', 0, 100));
     int16_t b = int16_t(mmTravail('a', 0, 50));
@@ -92,7 +92,7 @@ struct Refus {
     uint8_t code;
 };
 
-TEST_F(Travail, EachLetterRefusesWhatItMust) {
+TEST_F(MmTravail, EachLetterRefusesWhatItMust) {
     EXPECT_EQ(mmTravail('a', 0, 10), 0);
     EXPECT_EQ(MMETAT().code, 1);
     EXPECT_EQ(mmTravail('i', 0, 0), 0);
@@ -118,7 +118,7 @@ TEST_F(Travail, EachLetterRefusesWhatItMust) {
     EXPECT_TRUE(coherent());
 }
 
-TEST_F(Travail, AnOverwrittenHeaderBlocksTheMmInsteadOfMisplacingAddresses) {
+TEST_F(MmTravail, AnOverwrittenHeaderBlocksTheMmInsteadOfMisplacingAddresses) {
     ASSERT_TRUE(ini(20000, 0, 10));
     mmdebut();
     int16_t a = mmcre(10, 0);
@@ -134,7 +134,7 @@ TEST_F(Travail, AnOverwrittenHeaderBlocksTheMmInsteadOfMisplacingAddresses) {
     (void)c;
 }
 
-TEST_F(Travail, CapacityIsTakenFromTheLargestBlockWhenSmaller) {
+TEST_F(MmTravail, CapacityIsTakenFromTheLargestBlockWhenSmaller) {
     plat::dosArenaReset(20000);
     uint32_t libre = DOSPLUSGRANDBLOC();
     ASSERT_LT(libre, 60000u);
