@@ -221,9 +221,16 @@ void chargerEnvironnement() {
 }
 
 void souris(const Etape& e) {
-    const bool bouge = e.x != g.x || e.y != g.y;
-    g.x = e.x;
-    g.y = e.y;
+    // Like a mouse driver, the pointer stays on the screen of the current mode.
+    const VideoMemory& m = videoMemory();
+    int16_t x = e.x, y = e.y;
+    if (m.mode == kVideoGraphics && m.width > 0 && m.height > 0) {
+        if (x >= m.width) x = static_cast<int16_t>(m.width - 1);
+        if (y >= m.height) y = static_cast<int16_t>(m.height - 1);
+    }
+    const bool bouge = x != g.x || y != g.y;
+    g.x = x;
+    g.y = y;
     const uint16_t bougee = bouge ? kMouseMoved : 0;
     if (e.clic) {
         g.boutons |= 1;

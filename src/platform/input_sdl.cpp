@@ -89,8 +89,13 @@ int gCurseurMontre = -1;
 std::vector<uint16_t> gEnAttente; // codes waiting for room in the keyboard buffer
 size_t gProchain = 0;
 
+// Keys typed while the kernel does not read them wait here, in order; beyond this many they are
+// lost, as a full BIOS buffer loses them.
+constexpr size_t kEnAttenteMax = 256;
+
 void donner(const std::vector<uint16_t>& codes) {
-    gEnAttente.insert(gEnAttente.end(), codes.begin(), codes.end());
+    for (uint16_t c : codes)
+        if (gEnAttente.size() - gProchain < kEnAttenteMax) gEnAttente.push_back(c);
 }
 
 // Keys go into the BIOS buffer only while it has room: as many as it holds, when it is empty.
