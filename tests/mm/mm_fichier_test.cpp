@@ -81,6 +81,33 @@ TEST_F(MmFichier, AFileHeldByAnotherRunningCopyIsLeftAlone) {
     EXPECT_EQ(DOSPLUSGRANDBLOC(), kArene / 16 * 16 - 16);
 }
 
+// A second process that starts its own MM in the same folder while this one runs.
+[[noreturn]] void autreCopie() {
+    // The child inherits this MM's state: forget it without touching its blocks or its file.
+    MMETAT() = MmEtat{};
+    for (void*& a : mmAdresses) a = nullptr;
+    plat::dosArenaReset(kArene);
+    MMINI(20000, 0, 0, 50, 0, 0, 0, "");
+    _exit(mmCodeErreur());
+}
+
+TEST_F(MmFichier, ASecondRunningCopyLeavesTheFirstCopysPagesAlone) {
+    ASSERT_TRUE(ini(20000, 0, 50));
+    mmdebut();
+    int16_t n = mmcre(5000, 0);
+    remplir(n, 3);
+    ASSERT_EQ(mmsto(n), 1);
+    ASSERT_EQ(mm1('s', n, 0), 1);
+    mmfin();
+    auto taille = fs::file_size("MM.TMP");
+    EXPECT_EXIT(autreCopie(), ::testing::ExitedWithCode(10), "");
+    EXPECT_EQ(fs::file_size("MM.TMP"), taille);
+    mmdebut();
+    ASSERT_EQ(mmuti(n), 1);
+    EXPECT_TRUE(intact(n, 3));
+    mmfin();
+}
+
 TEST_F(MmFichier, TheLockLastsAsLongAsTheMm) {
     ASSERT_TRUE(ini(20000, 0, 50));
     EXPECT_FALSE(verrouillable("MM.TMP"));
