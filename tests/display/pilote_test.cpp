@@ -202,3 +202,38 @@ TEST_F(Pilote, Beeps) {
 
 } // namespace
 } // namespace afftest
+
+namespace afftest {
+namespace {
+
+std::string ligneTexte(int r) {
+    const plat::VideoMemory& m = plat::videoMemory();
+    std::string s;
+    for (int c = 0; c < plat::kTextColumns; ++c) s += char(m.text[2 * (r * plat::kTextColumns + c)]);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+using Console = AffTest;
+
+TEST_F(Console, MessagesGoOntoTheTextScreenAndOverGraphics) {
+    AFFINIT("ABC"); // installs the console display; its message lands on the text screen
+    EXPECT_EQ(ligneTexte(0), "AFFINIT: nom de pilote inconnu:  ABC");
+    // Lines scroll up at the bottom of the screen.
+    for (int i = 0; i < 30; ++i) MSGECRIRE("ligne\r\n");
+    MSGECRIRE("fin");
+    EXPECT_EQ(ligneTexte(24), "fin");
+    EXPECT_EQ(ligneTexte(23), "ligne");
+    // In graphics mode the text is drawn over the framebuffer, white on black.
+    charger("VGA");
+    plat::videoMemory().cursorRow = 0;
+    plat::videoMemory().cursorColumn = 0;
+    MSGECRIRE("\xDB");
+    EXPECT_EQ(pixel(0, 0), 15);
+    EXPECT_EQ(pixel(7, 15), 15);
+    EXPECT_EQ(pixel(8, 0), 0);
+    EXPECT_EQ(appels(), std::vector<std::string>{}); // not through the driver
+}
+
+} // namespace
+} // namespace afftest
