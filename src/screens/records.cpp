@@ -339,3 +339,17 @@ int16_t CHAVALIDER(const void* ecran, size_t taille, ChaDefaut* defaut) {
     }
     return 1;
 }
+
+void CHAINITECRAN(void* ecran, size_t taille) {
+    auto octets = static_cast<uint8_t*>(ecran);
+    ChaObjet vue;
+    for (size_t position = 0; position + 3 <= taille;) {
+        uint8_t* r = octets + position;
+        uint16_t longueur = CHAMOT(r + kChaOffLongueur);
+        if (longueur < 5 || longueur > taille - position) return;
+        if (r[0] == kChaListe && decoder(r, static_cast<uint16_t>(longueur - 2), vue, 0) &&
+            vue.offContenu != 0)
+            CHAMOTPOSER(r + vue.offContenu, 0xFFFF);
+        position += longueur;
+    }
+}

@@ -127,6 +127,11 @@ struct ChaDefaut {
 // Screens opened as windows must pass it.
 int16_t CHAVALIDER(const void* ecran, size_t taille, ChaDefaut* defaut = nullptr);
 
+// Prepares a screen just read from a file and accepted by CHAVALIDER: every list's content object
+// word becomes -1. A file cannot own MM objects; a number left in it would make the list write
+// into, and its release free, whatever object has that number now.
+void CHAINITECRAN(void* ecran, size_t taille);
+
 // ---- Writes through recorded offsets ------------------------------------------------------------
 // The address of the record at that position of a usable screen, or null when the screen has no
 // address or the position is not inside it. Positions are 16-bit offsets read as unsigned; -1 is

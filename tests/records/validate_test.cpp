@@ -107,3 +107,22 @@ TEST(Validation, AcceptsEveryRecordTypeOfTheFixture) {
 
 } // namespace
 } // namespace rectest
+
+namespace rectest {
+namespace {
+
+TEST(Validation, ListContentNumbersOfAFileAreForgotten) {
+    Octets e = compiler("window col=0 row=0 width=20 height=5\n"
+                        "list col=0 row=0 width=5 height=3 name=\"A\" content_object=7\n"
+                        "box col=0 row=0 width=1 height=1 colour=3\n"
+                        "list col=0 row=0 width=5 height=3 name=\"B\" content_object=-1\n");
+    Octets attendu = compiler("window col=0 row=0 width=20 height=5\n"
+                              "list col=0 row=0 width=5 height=3 name=\"A\"\n"
+                              "box col=0 row=0 width=1 height=1 colour=3\n"
+                              "list col=0 row=0 width=5 height=3 name=\"B\"\n");
+    CHAINITECRAN(e.data(), e.size());
+    EXPECT_EQ(e, attendu);
+}
+
+} // namespace
+} // namespace rectest
