@@ -82,9 +82,9 @@ uint8_t scanAscii(uint8_t c) {
 
 uint16_t codeCaractere(uint8_t c) { return static_cast<uint16_t>(scanAscii(c) << 8 | c); }
 
-[[noreturn]] void erreur(int ligne, const std::string& texte) {
-    std::fprintf(stderr, "vek: %s, ligne %d: %s\n", g.nom.c_str(), ligne, texte.c_str());
-    processExit(kExitScriptError);
+int echec(std::string* erreur, const std::string& texte) {
+    *erreur = texte;
+    return -1;
 }
 
 bool nombre(const std::string& mot, long bas, long haut, long* valeur) {
@@ -104,20 +104,23 @@ std::vector<std::string> mots(const std::string& texte) {
     return resultat;
 }
 
-void position(const std::vector<std::string>& m, int ligne, Etape* e) {
+bool position(const std::vector<std::string>& m, Etape* e, std::string* erreur) {
     long x = 0, y = 0;
-    if (m.size() != 3 || !nombre(m[1], 0, kVideoMaxWidth - 1, &x) || !nombre(m[2], 0, kVideoMaxHeight - 1, &y))
-        erreur(ligne, "\"" + m[0] + "\" attend une position en pixels: X Y");
+    if (m.size() != 3 || !nombre(m[1], 0, kVideoMaxWidth - 1, &x) || !nombre(m[2], 0, kVideoMaxHeight - 1, &y)) {
+        echec(erreur, "\"" + m[0] + "\" attend une position en pixels: X Y");
+        return false;
+    }
     e->x = static_cast<int16_t>(x);
     e->y = static_cast<int16_t>(y);
+    return true;
 }
 
-// One line of the script into a step; false for a blank line or a comment.
-bool analyser(const std::string& brute, int ligne, Etape* e) {
+// One line of the script into a step: 1 a step, 0 a blank line or a comment, -1 an error.
+int analyser(const std::string& brute, int ligne, Etape* e, std::string* erreur) {
     std::string texte = brute;
     if (!texte.empty() && texte.back() == '\r') texte.pop_back();
     size_t debut = texte.find_first_not_of(" \t");
-    if (debut == std::string::npos || texte[debut] == '#') return false;
+    if (debut == std::string::npos || texte[debut] == '#') return 0;
     texte = texte.substr(debut);
     const size_t espace = texte.find_first_of(" \t");
     const std::string commande = texte.substr(0, espace);
@@ -126,67 +129,85 @@ bool analyser(const std::string& brute, int ligne, Etape* e) {
     e->ligne = ligne;
     if (commande == "touche" || commande == "key") {
         e->sorte = Sorte::Touches;
-        if (m.size() < 2) erreur(ligne, "\"touche\" attend au moins un nom de touche");
+        if (m.size() < 2) return echec(erreur, "\"touche\" attend au moins un nom de touche");
         for (size_t i = 1; i < m.size(); ++i) {
             std::string nom;
             uint16_t code = 0;
             if (!texteVersCp850(m[i], &nom) || !scriptKeyCode(nom, &code))
-                erreur(ligne, "nom de touche inconnu: " + m[i]);
+                return echec(erreur, "nom de touche inconnu: " + m[i]);
             e->codes.push_back(code);
         }
     } else if (commande == "code") {
         e->sorte = Sorte::Touches;
-        if (m.size() < 2) erreur(ligne, "\"code\" attend au moins un code de touche hexadecimal");
+        if (m.size() < 2) return echec(erreur, "\"code\" attend au moins un code de touche hexadecimal");
         for (size_t i = 1; i < m.size(); ++i) {
             std::string h = m[i];
             if (h.size() > 2 && (h.compare(0, 2, "0x") == 0 || h.compare(0, 2, "0X") == 0)) h = h.substr(2);
             if (!h.empty() && (h.back() == 'h' || h.back() == 'H')) h.pop_back();
             char* fin = nullptr;
             const unsigned long v = h.empty() ? 0x10000 : std::strtoul(h.c_str(), &fin, 16);
-            if (h.empty() || *fin != 0 || v > 0xFFFF) erreur(ligne, "code de touche invalide: " + m[i]);
+            if (h.empty() || *fin != 0 || v > 0xFFFF) return echec(erreur, "code de touche invalide: " + m[i]);
             e->codes.push_back(static_cast<uint16_t>(v));
         }
     } else if (commande == "texte" || commande == "text") {
         e->sorte = Sorte::Touches;
         std::string cp850;
-        if (!texteVersCp850(reste, &cp850)) erreur(ligne, "caractere sans equivalent en code page 850 dans le texte");
+        if (!texteVersCp850(reste, &cp850)) return echec(erreur, "caractere sans equivalent en code page 850 dans le texte");
         for (unsigned char c : cp850)
             if (c >= 32) e->codes.push_back(codeCaractere(c));
     } else if (commande == "souris" || commande == "move") {
         e->sorte = Sorte::Souris;
-        position(m, ligne, e);
+        if (!position(m, e, erreur)) return -1;
         e->conditions = 0;
     } else if (commande == "appui" || commande == "press") {
         e->sorte = Sorte::Souris;
-        position(m, ligne, e);
+        if (!position(m, e, erreur)) return -1;
         e->conditions = kMouseLeftDown;
     } else if (commande == "relache" || commande == "release") {
         e->sorte = Sorte::Souris;
-        position(m, ligne, e);
+        if (!position(m, e, erreur)) return -1;
         e->conditions = kMouseLeftUp;
     } else if (commande == "appui-droit" || commande == "right-press") {
         e->sorte = Sorte::Souris;
-        position(m, ligne, e);
+        if (!position(m, e, erreur)) return -1;
         e->conditions = kMouseRightDown;
     } else if (commande == "relache-droit" || commande == "right-release") {
         e->sorte = Sorte::Souris;
-        position(m, ligne, e);
+        if (!position(m, e, erreur)) return -1;
         e->conditions = kMouseRightUp;
     } else if (commande == "clic" || commande == "click") {
         e->sorte = Sorte::Souris;
-        position(m, ligne, e);
+        if (!position(m, e, erreur)) return -1;
         e->clic = true;
     } else if (commande == "attendre" || commande == "wait") {
         long n = 0;
-        if (m.size() != 2 || !nombre(m[1], 0, 0x1800B0, &n)) erreur(ligne, "\"attendre\" attend un nombre de tops");
+        if (m.size() != 2 || !nombre(m[1], 0, 0x1800B0, &n)) return echec(erreur, "\"attendre\" attend un nombre de tops");
         e->sorte = Sorte::Attendre;
         e->tops = static_cast<uint32_t>(n);
     } else if (commande == "ecran" || commande == "screenshot") {
-        if (m.size() != 2) erreur(ligne, "\"ecran\" attend un nom de fichier PNG");
+        if (m.size() != 2) return echec(erreur, "\"ecran\" attend un nom de fichier PNG");
         e->sorte = Sorte::Ecran;
         e->chemin = m[1];
     } else {
-        erreur(ligne, "commande inconnue: " + commande);
+        return echec(erreur, "commande inconnue: " + commande);
+    }
+    return 1;
+}
+
+// The steps of a whole script; false with the line number and the message at the first error.
+bool analyserTout(const std::string& texte, std::vector<Etape>* etapes, std::string* erreur) {
+    std::istringstream flux(texte);
+    std::string ligne;
+    int numero = 0;
+    while (std::getline(flux, ligne)) {
+        Etape e{};
+        std::string message;
+        const int r = analyser(ligne, ++numero, &e, &message);
+        if (r < 0) {
+            *erreur = "ligne " + std::to_string(numero) + ": " + message;
+            return false;
+        }
+        if (r > 0) etapes->push_back(std::move(e));
     }
     return true;
 }
@@ -196,12 +217,10 @@ void charger(const std::string& texte, const char* nom) {
     g.charge = true;
     g.present = true;
     g.nom = nom;
-    std::istringstream flux(texte);
-    std::string ligne;
-    int numero = 0;
-    while (std::getline(flux, ligne)) {
-        Etape e{};
-        if (analyser(ligne, ++numero, &e)) g.etapes.push_back(std::move(e));
+    std::string erreur;
+    if (!analyserTout(texte, &g.etapes, &erreur)) {
+        std::fprintf(stderr, "vek: %s, %s\n", nom, erreur.c_str());
+        processExit(kExitScriptError);
     }
 }
 
@@ -271,6 +290,14 @@ bool donnerTouches() {
 }
 
 } // namespace
+
+bool scriptCheck(const std::string& texte, std::string* erreur) {
+    std::vector<Etape> etapes;
+    std::string message;
+    const bool bon = analyserTout(texte, &etapes, &message);
+    if (erreur) *erreur = message;
+    return bon;
+}
 
 bool scriptKeyCode(const std::string& nom, uint16_t* code) {
     if (nom == "_") {

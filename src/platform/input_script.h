@@ -20,6 +20,8 @@ bool scriptPump(int timeoutMs);
 // Tests: use this text as the script instead of the file VEK_ENTREES names; 'name' appears in
 // error messages. A malformed line ends the program with kExitScriptError.
 void scriptLoadText(const std::string& text, const char* name = "script");
+// Checks a script without playing it: false with "ligne N: message" at the first malformed line.
+bool scriptCheck(const std::string& text, std::string* error);
 // Tests: forget the script; the next pump reads VEK_ENTREES again.
 void scriptReset();
 // Whether scripted steps (or time of a clock step) remain.

@@ -141,6 +141,18 @@ TEST_F(Script, AFewIdlePollsWithoutAnyInputAnswerNothing) {
     for (int i = 0; i < 20; ++i) EXPECT_EQ(EVTLIRE(), kEvtRien);
 }
 
+TEST(ScriptVerification, FirstMalformedLineIsNamed) {
+    std::string erreur;
+    EXPECT_TRUE(plat::scriptCheck("# rien\n\n  touche RC\nclic 1 2\r\n", &erreur));
+    EXPECT_FALSE(plat::scriptCheck("touche RC\n\ntexte \xE9\n", &erreur)); // not UTF-8
+    EXPECT_EQ(erreur.rfind("ligne 3: ", 0), 0u) << erreur;
+    EXPECT_FALSE(plat::scriptCheck("texte \xE2\x82\xAC\n", &erreur)); // the euro sign
+    EXPECT_FALSE(plat::scriptCheck("touche\n", &erreur));
+    EXPECT_FALSE(plat::scriptCheck("code\n", &erreur));
+    EXPECT_FALSE(plat::scriptCheck("ecran\n", &erreur));
+    EXPECT_FALSE(plat::scriptCheck("attendre 1 2\n", &erreur));
+}
+
 using ScriptMort = Script;
 
 TEST_F(ScriptMort, IdlePollEndsTheProgramWhenTheScriptIsExhausted) {
