@@ -272,7 +272,9 @@ int16_t mm1init(uint16_t travail, int16_t kram, uint16_t kxms, uint16_t kfichier
         mmErreurAppelant(2, "mm1init");
         return 0;
     }
-    if (uint16_t(uint16_t(kram) + kxms + kfichier) == 0) {
+    // Nothing declared: all three are 0 (a sum could also be 0 with -10 Kbytes of RAM and 10 of
+    // file, which does declare secondary memory).
+    if (kram == 0 && kxms == 0 && kfichier == 0) {
         mmErreurAppelant(17, "mm1init");
         return 0;
     }

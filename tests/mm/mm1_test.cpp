@@ -182,6 +182,9 @@ TEST_F(Mm1, InitialisationRefusesBadSettings) {
     EXPECT_EQ(mmCodeErreur(), 9);
     EXPECT_FALSE(mmInitialise());
     EXPECT_EQ(DOSPLUSGRANDBLOC(), kArene / 16 * 16 - 16); // everything given back
+    // Declared secondary memory whose numbers add up to 0 is still declared.
+    ASSERT_TRUE(ini(60000, -10, 10));
+    MMFERMER();
     ASSERT_TRUE(ini(60000, 10, 10, 10, 10));
     uint16_t tao = MMETAT().tao;
     EXPECT_FALSE(ini(30000, 5, 5));
