@@ -30,7 +30,10 @@ bool gEnregistrer = false;
 std::vector<AffAppel> gAppels;
 
 struct Initialiser {
-    Initialiser() { affEtat.entree = entreeSecours; }
+    Initialiser() {
+        affEtat.entree = entreeSecours;
+        affEtat.ecranTexte = plat::videoMemory().text;
+    }
 } gInitialiser;
 
 void afficherInconnu(const char* nom) {

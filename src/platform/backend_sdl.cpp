@@ -135,7 +135,8 @@ bool ouvrir() {
     }
     g.fenetre = SDL_CreateWindow("vek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (g.fenetre) g.rendu = SDL_CreateRenderer(g.fenetre, -1, SDL_RENDERER_PRESENTVSYNC);
+    // No vsync: presenting is already limited, and drawing must not wait for the screen.
+    if (g.fenetre) g.rendu = SDL_CreateRenderer(g.fenetre, -1, SDL_RENDERER_ACCELERATED);
     if (g.fenetre && !g.rendu) g.rendu = SDL_CreateRenderer(g.fenetre, -1, SDL_RENDERER_SOFTWARE);
     if (g.rendu)
         g.texture = SDL_CreateTexture(g.rendu, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
