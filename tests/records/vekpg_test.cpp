@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
@@ -204,6 +206,22 @@ TEST(Vekpg, WholeScreenMistakesAndWarnings) {
     EXPECT_EQ(r.bytes[5], 0xFF);
     EXPECT_EQ(r.bytes[6], 0xFF);
     EXPECT_TRUE(r.warnings.empty());
+}
+
+// The example of the tool's documentation compiles, opens and comes back unchanged.
+TEST(Vekpg, DocumentationExampleCompiles) {
+    std::ifstream in(VEK_RECORDS_DOC);
+    std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t debut = doc.find("```\n# Customer");
+    ASSERT_NE(debut, std::string::npos);
+    debut += 4;
+    std::string source = doc.substr(debut, doc.find("```", debut) - debut);
+    vekpg::CompileResult r = vekpg::compile(source);
+    for (const vekpg::Diagnostic& d : r.errors) ADD_FAILURE() << vekpg::format(d, "doc");
+    EXPECT_TRUE(r.warnings.empty());
+    std::string texte, erreur;
+    ASSERT_TRUE(vekpg::decompile(r.bytes, texte, erreur));
+    EXPECT_EQ(compiler(texte), r.bytes);
 }
 
 // ---- Command line ------------------------------------------------------------------------------
