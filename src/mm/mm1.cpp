@@ -1,5 +1,7 @@
 // Secondary memory and the core object operation mm1: objects move between working memory and
 // chains of 1024-byte pages recorded in the TAO; mm1init and mm1fin set the whole MM up and down.
+#include <cstring>
+
 #include "base/base.h"
 #include "mm/mm_interne.h"
 
@@ -143,7 +145,11 @@ uint16_t redimensionner(int16_t n, uint16_t taille) {
         mmErreurAppelant(12, "mm1, 'r'");
         return 0;
     }
+    uint16_t avant = MMETAT().taille[n];
     uint16_t r = mmTravail('r', n, taille);
+    // Bytes gained start as zeros rather than as what the blocks behind had left there.
+    if (r != 0 && taille > avant)
+        std::memset(static_cast<uint8_t*>(mmAdresses[n]) + avant, 0, size_t(taille - avant));
     if (r != 0 && conserve(n)) {
         poserModifie(n, true);
         mmSuppObjTAO(n);
@@ -180,6 +186,7 @@ uint16_t poserConserve(int16_t n, uint16_t valeur) {
 uint16_t creer(uint16_t classeVoulue, uint16_t taille) {
     uint16_t n = mmTravail('a', 0, taille);
     if (n == 0) return 0;
+    std::memset(mmAdresses[n], 0, taille);
     MMETAT().etat[n] = uint16_t(((classeVoulue & 3) << kMmDecalageClasse) | kMmPageLibre);
     return n;
 }

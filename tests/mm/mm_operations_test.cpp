@@ -168,6 +168,7 @@ TEST_F(MmOperations, ResizeEvictsOnlyWhatGrowthNeeds) {
     EXPECT_EQ(adr(a), nullptr);
     EXPECT_NE(adr(b), nullptr);
     for (size_t i = 0; i < 1000; ++i) ASSERT_EQ(adr(c)[i], motif(c, 4, i));
+    for (size_t i = 1000; i < mmtai(c); ++i) ASSERT_EQ(adr(c)[i], 0) << i; // gained bytes
     EXPECT_EQ(mmrea(c, 65000), 0);
     EXPECT_EQ(mmCodeErreur(), 5);
     mmfin();
