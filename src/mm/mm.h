@@ -7,9 +7,13 @@
 
 #include "vek/vek.h"
 
-// The public object address table: entry n is object n's data in working memory, or null.
+// The public object address table: entry n is object n's data in working memory, or null. An
+// address holds only until the next operation that creates, deletes, resizes, reloads or swaps
+// out an object; read it again after such a call.
 extern void* mmAdresses[VEK_MM_OBJETS];
 
+// travail, kxms, kfichier and p0..p2 are taken as unsigned 16-bit numbers (travail 60000 is
+// 60000); kram is signed (negative: all free memory but that many Kbytes).
 int16_t MMINI(int16_t travail, int16_t kram, int16_t kxms, int16_t kfichier, int16_t p0,
               int16_t p1, int16_t p2, const char* repertoire);
 void MMFERMER();
