@@ -31,6 +31,8 @@ struct Fenetre {
     bool aRedessiner = true;      // the window was exposed or resized
     bool initSdl = false;
     int largeur = 0, hauteur = 0;  // size of the image last shown
+    SDL_Rect cible{0, 0, 0, 0};    // where it lies in the window, output pixels
+    int sx = 1, sy = 1;            // its whole scale factors
 };
 Fenetre g;
 
@@ -93,6 +95,9 @@ void dessiner() {
     int sx, sy;
     facteurs(w, h, ow, oh, &sx, &sy);
     SDL_Rect cible{(ow - w * sx) / 2, (oh - h * sy) / 2, w * sx, h * sy};
+    g.cible = cible;
+    g.sx = sx;
+    g.sy = sy;
     SDL_SetRenderDrawColor(g.rendu, 0, 0, 0, 255);
     SDL_RenderClear(g.rendu);
     SDL_RenderCopy(g.rendu, g.texture, &source, &cible);
@@ -102,7 +107,18 @@ void dessiner() {
     g.aRedessiner = false;
 }
 
+// A window position (points) to the mode's pixel under it, for the mouse.
+void versMode(int wx, int wy, int* mx, int* my) {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(g.fenetre, &ww, &wh);
+    SDL_GetRendererOutputSize(g.rendu, &ow, &oh);
+    double px = ww > 0 ? double(wx) * ow / ww : wx, py = wh > 0 ? double(wy) * oh / wh : wy;
+    *mx = int(std::floor((px - g.cible.x) / g.sx));
+    *my = int(std::floor((py - g.cible.y) / g.sy));
+}
+
 void fermer() {
+    sdlSetWindowToMode(nullptr);
     SDL_DelEventWatch(surveiller, nullptr);
     if (g.texture) SDL_DestroyTexture(g.texture);
     if (g.rendu) SDL_DestroyRenderer(g.rendu);
@@ -147,6 +163,7 @@ bool ouvrir() {
     }
     g.rgb.assign(size_t(kVideoMaxWidth) * kVideoMaxHeight * 3, 0);
     SDL_AddEventWatch(surveiller, nullptr);
+    sdlSetWindowToMode(versMode);
     SDL_StartTextInput();
     dessiner();
     return true;
