@@ -1,6 +1,9 @@
-// Loading a video driver module: the file found by the kernel's search order, opened with the
-// dynamic loader, checked for the driver's two entries and attached to the video memory.
+// Loading a video driver module: the file found by the kernel's search order, checked to be a
+// file only its owner (this user or root) can change, opened with the dynamic loader, checked for
+// the driver's two entries and attached to the video memory.
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -14,6 +17,12 @@ VideoDriverEntry videoDriverLoad(const char* dosName, void** module) {
     std::string chemin = mapDosName(dosName);
     // A name without a slash would make the loader search its own paths.
     if (chemin.find('/') == std::string::npos) chemin = "./" + chemin;
+    // Code is only loaded from a regular file that nobody else could have put or changed there:
+    // owned by this user or by root, and not writable by everybody.
+    struct stat st{};
+    if (stat(chemin.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWOTH) ||
+        (st.st_uid != 0 && st.st_uid != geteuid()))
+        return nullptr;
     void* m = dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m) return nullptr;
     using Attacher = int (*)(VideoMemory*);

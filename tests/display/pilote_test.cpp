@@ -107,6 +107,13 @@ TEST_F(Pilote, SearchOrderFindsTheFirstPlace) {
     EXPECT_EQ(journal(), "AFFINIT: probleme lors du chargement du pilote video VGA.DRV\r\n");
     EXPECT_EQ(affEtat.charge, 0);
     fs::remove("VGA.DRV");
+    // A real driver that everybody may overwrite is not loaded.
+    fs::copy_file(dossierDonnees() + "/VGA.DRV", "VGA.DRV");
+    fs::permissions("VGA.DRV", fs::perms::others_write, fs::perm_options::add);
+    fs::remove("VEK.ERR");
+    EXPECT_EQ(AFFINIT("VGA"), 0);
+    EXPECT_EQ(journal(), "AFFINIT: probleme lors du chargement du pilote video VGA.DRV\r\n");
+    fs::remove("VGA.DRV");
     // In VEK3\ (relative) the module is taken from there.
     fs::create_directory("VEK3");
     fs::copy_file(dossierDonnees() + "/EGA.DRV", "VEK3/EGA.DRV");
