@@ -104,6 +104,35 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // mmuti of a swapped-out object with the k-th file operation failing. When the failure
+    // strikes, the call fails with code 10 and blocks the MM; the blocked state is then lifted so
+    // that the following steps check that nothing was lost.
+    ::testing::AssertionResult panne(int k) {
+        std::vector<int16_t> dehors;
+        for (int16_t n = 4; n < kMmObjets; ++n)
+            if (objets_[n].vivant && mmAdresses[n] == nullptr) dehors.push_back(n);
+        if (dehors.empty() || entrees() > 950) return ::testing::AssertionSuccess();
+        int16_t n = dehors[size_t(tirer(0, int(dehors.size()) - 1))];
+        operation_ = "mmuti " + std::to_string(n) + ", file operation " + std::to_string(k) + " failing";
+        if (!tient(protegeCourant(), uint32_t(objets_[n].octets.size()))) return attendre(mmuti(n), 0, 5);
+        plat::faultInject(k, plat::FaultKind::IoError, false);
+        int16_t r = mmuti(n);
+        bool frappe = plat::faultOperationCount() >= k;
+        plat::faultClear();
+        if (!frappe) {
+            courant().push_back(n);
+            ++objets_[n].compte;
+            return attendre(r, 1);
+        }
+        ::testing::AssertionResult a = attendre(r, 0, 10);
+        if (!a) return a;
+        if (!mmBloque()) return echec("not blocked");
+        ++pannes_;
+        MMETAT().bloque = false;
+        return ::testing::AssertionSuccess();
+    }
+    int pannes() const { return pannes_; }
+
 private:
     int tirer(int bas, int haut) { return std::uniform_int_distribution<int>(bas, haut)(alea_); }
 
@@ -320,6 +349,7 @@ private:
     bool optimise_ = true;
     int64_t propres_ = 0;
     int numero_ = 0;
+    int pannes_ = 0;
     std::string operation_;
 };
 
@@ -336,6 +366,23 @@ TEST_P(MmModele, EveryStepAgreesWithTheModel) {
         ASSERT_TRUE(m.verifier());
     }
     EXPECT_EQ(journal(), "");
+}
+
+TEST_P(MmModele, FailedTransfersLoseNothing) {
+    uint32_t graine = GetParam();
+    if (const char* v = std::getenv("VEK_MM_GRAINE")) graine = uint32_t(std::strtoul(v, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(graine) + " (VEK_MM_GRAINE reruns it)");
+    Modele m(graine);
+    std::mt19937 alea(graine);
+    ASSERT_TRUE(m.demarrer());
+    for (int i = 0; i < kPasParGraine / 3; ++i) {
+        if (i % 8 == 7)
+            ASSERT_TRUE(m.panne(std::uniform_int_distribution<int>(1, 6)(alea)));
+        else
+            ASSERT_TRUE(m.pas(i));
+        ASSERT_TRUE(m.verifier());
+    }
+    EXPECT_GT(m.pannes(), 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Graines, MmModele, ::testing::Values(1u, 20261220u, 777u, 4242u));
