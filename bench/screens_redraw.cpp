@@ -1,0 +1,166 @@
+// Redraw speed: ECRREAFF of the whole screen with 10 overlapping windows of about 20 objects
+// each, next to one memset of the framebuffer measured in the same run ("x_memset" = how many
+// memsets one redraw costs); and opening plus closing a typical screen (closing as "FER" does:
+// release, free, pop, redraw the uncovered rectangle, activate the new top window).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/base.h"
+#include "display/display.h"
+#include "mm/mm.h"
+#include "platform/plat_memory.h"
+#include "platform/plat_video.h"
+#include "screens/screens.h"
+
+namespace {
+
+void mot(std::string& s, size_t i, uint16_t v) {
+    s[i] = char(v & 0xFF);
+    s[i + 1] = char(v >> 8);
+}
+
+std::string enregistrement(char type, int c, int r, int w, int h, const std::string& champs) {
+    std::string s(11, '\0');
+    s[0] = type;
+    mot(s, 3, uint16_t(c));
+    mot(s, 5, uint16_t(r));
+    mot(s, 7, uint16_t(w));
+    mot(s, 9, uint16_t(h));
+    s += champs + std::string(2, '\0');
+    mot(s, 1, uint16_t(s.size()));
+    mot(s, s.size() - 2, uint16_t(s.size()));
+    return s;
+}
+
+std::string texte(const std::string& t) { return t + std::string(1, '\0'); }
+
+// A form of 40 x 14 cells with a title and 20 objects, stored at (x, y) thousandths.
+std::string formulaire(int x, int y) {
+    std::string titre = "Fiche";
+    titre.resize(41, '\0');
+    std::string s = enregistrement('D', x, y, 40, 14, std::string("\0\xFF\xFF\x01\x01", 5) + titre);
+    for (int i = 0; i < 4; i++) {
+        s += enregistrement('T', 1, 1 + 3 * i, 9, 1, std::string("\0\0", 2) + texte("Libelle " + std::to_string(i)));
+        std::string contenu = "Valeur " + std::to_string(i);
+        contenu.resize(19, '\0');
+        s += enregistrement('S', 10, 3 * i, 18, 3,
+                            texte("CHAMP" + std::to_string(i)) + std::string("\0\0\0", 3) + texte("") +
+                                std::string("T\0\0\0", 4) + contenu);
+    }
+    for (int i = 0; i < 3; i++) {
+        s += enregistrement('I', 30, 1 + i, 9, 1, texte("CASE") + std::string("\0\0\0", 3) + texte("") +
+                                                      std::string(1, char(i & 1)) + texte("Option"));
+        s += enregistrement('C', 30, 5 + i, 9, 1, texte("CHOIX") + std::string("\0\0\0", 3) + texte("") +
+                                                       std::string(1, char(i == 0)) + texte("Choix"));
+    }
+    s += enregistrement('K', 29, 0, 11, 9, std::string("\0\x02\x00\x00", 4));
+    s += enregistrement('P', 1, 12, 6, 1, std::string("\x03", 1));
+    s += enregistrement('L', 30, 9, 9, 4, texte("LISTE") + std::string("\0\x02\xFF\xFF\x00\x00\x00", 7) + texte(""));
+    s += enregistrement('B', 10, 12, 8, 2, texte("OK") + std::string("\0\x03\0", 3) + texte("RC") + texte("OK") + texte(""));
+    s += enregistrement('B', 20, 12, 8, 2, texte("NON") + std::string("\x01\x03\0", 3) + texte("ESC") + texte("Annuler") + texte(""));
+    return s;
+}
+
+bool gPret = false;
+
+void preparer() {
+    if (gPret) return;
+    char modele[] = "/tmp/vek_bench_screens_XXXXXX";
+    if (!mkdtemp(modele) || chdir(modele) != 0) std::abort();
+    plat::dosArenaReset(540 * 1024);
+    mmrapport(0);
+    if (!AFFINIT("VGA")) {
+        std::fprintf(stderr, "driver VGA not found (set VEK_DONNEES to the data folder)\n");
+        std::exit(1);
+    }
+    if (MMINI(60000, 256, 0, 0, 0, 0, 0, "") != 1 || ECRINIT() != 1) std::exit(1);
+    PALCHARGER("VGA");
+    for (int i = 0; i < 10; i++) {
+        std::string s = formulaire(60 + 80 * i, 40 + 60 * i);
+        FILE* f = std::fopen(("F" + std::to_string(i) + ".PG").c_str(), "wb");
+        std::fwrite(s.data(), 1, s.size(), f);
+        std::fclose(f);
+        if (!ECROUVRIR(("F" + std::to_string(i)).c_str(), 0, 1)) std::exit(1);
+    }
+    std::string s = formulaire(500, 500);
+    FILE* f = std::fopen("TYPE.PG", "wb");
+    std::fwrite(s.data(), 1, s.size(), f);
+    std::fclose(f);
+    gPret = true;
+}
+
+double nsMemset() {
+    plat::VideoMemory& m = plat::videoMemory();
+    size_t n = size_t(m.width) * m.height;
+    constexpr int kFois = 2000;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFois; ++i) {
+        std::memset(m.pixels, i & 15, n);
+        benchmark::ClobberMemory();
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(t1 - t0).count() / kFois;
+}
+
+void BM_ReaffEcranComplet(benchmark::State& state) {
+    preparer();
+    const double memset = nsMemset();
+    int64_t n = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ECRREAFF(0, 0, affEtat.colonnes - 1, affEtat.lignes - 1));
+        benchmark::ClobberMemory();
+        ++n;
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    const double reaff = std::chrono::duration<double, std::nano>(t1 - t0).count() / double(n ? n : 1);
+    state.counters["memset_ns"] = memset;
+    state.counters["reaff_ns"] = reaff;
+    state.counters["x_memset"] = reaff / memset;
+    state.counters["fenetres"] = ECRPILE().nombre - 1;
+}
+BENCHMARK(BM_ReaffEcranComplet)->Unit(benchmark::kMicrosecond);
+
+void BM_MemsetFramebuffer(benchmark::State& state) {
+    preparer();
+    plat::VideoMemory& m = plat::videoMemory();
+    int i = 0;
+    for (auto _ : state) {
+        std::memset(m.pixels, ++i & 15, size_t(m.width) * m.height);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemsetFramebuffer)->Unit(benchmark::kMicrosecond);
+
+// Closing the top window as "FER" does it.
+void fermer() {
+    ECRSOMMET();
+    const EcrEntree e = ECRPILE().sommet;
+    ECRLIBERER(e.ecran);
+    mmlib(e.ecran);
+    ECRDEPILER();
+    ECRREAFF(e.gauche, e.titre, e.droite, e.bas);
+    ECRSOMMET();
+    ECRZONESOMMET();
+    ECRAFFTITRE(ECRPILE().sommet.ecran, 1, ECRPILE().sommet.fond);
+}
+
+void BM_OuvrirFermer(benchmark::State& state) {
+    preparer();
+    for (auto _ : state) {
+        if (!ECROUVRIR("TYPE", 0, 1)) state.SkipWithError("open failed");
+        fermer();
+    }
+}
+BENCHMARK(BM_OuvrirFermer)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
