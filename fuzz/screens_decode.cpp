@@ -66,23 +66,53 @@ void parcourir(int16_t ecran) {
             CHADEFILER(ecran, p, -1);
             CHADEFILER(ecran, p, 1);
             CHALIRELIGNE(ecran, p, 1, ligne);
+            // One content object at a time, as the swap memory of this run is small.
+            CHALIRE(CHAADRESSE(ecran, p));
+            if (chaObjet.contenu > 0) {
+                mmlib(chaObjet.contenu);
+                CHAECRIREMOT(ecran, p, chaObjet.offContenu, 0xFFFF);
+            }
         }
         if (type != kChaListe && type != kChaPave) CHAMPFIXER(ecran, p);
         CHAMPCOURANT(ecran);
     }
-    // Free what the lists created.
-    for (int16_t p = 0; p != -1; p = CHASUIVANT(ecran, p)) {
-        const uint8_t* r = CHAADRESSE(ecran, p);
-        if (!r || r[0] != kChaListe) continue;
-        CHALIRE(r);
-        if (chaObjet.contenu > 0) mmlib(chaObjet.contenu);
+}
+
+// Inputs starting with 'R' describe records instead of bytes: type letter, body length n, n
+// body bytes, and so on; lengths and trailers are filled in, so that most inputs can be walked
+// and the decoding of every type's fields is reached quickly.
+std::vector<uint8_t> construire(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> ecran;
+    size_t i = 1;
+    while (i + 2 <= size) {
+        uint8_t type = data[i];
+        size_t n = data[i + 1];
+        i += 2;
+        if (n > size - i) n = size - i;
+        uint16_t longueur = static_cast<uint16_t>(n + 5);
+        ecran.push_back(type);
+        ecran.push_back(uint8_t(longueur));
+        ecran.push_back(uint8_t(longueur >> 8));
+        ecran.insert(ecran.end(), data + i, data + i + n);
+        ecran.push_back(uint8_t(longueur));
+        ecran.push_back(uint8_t(longueur >> 8));
+        i += n;
     }
+    return ecran;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* entree, size_t taille) {
     static bool pret = demarrer();
+    std::vector<uint8_t> construit;
+    const uint8_t* data = entree;
+    size_t size = taille;
+    if (taille > 0 && entree[0] == 'R') {
+        construit = construire(entree, taille);
+        data = construit.data();
+        size = construit.size();
+    }
     if (!pret || size >= 40000) return 0;
 
     // The check and the decoder on an exact copy, so that any read past it is caught.
