@@ -93,6 +93,9 @@ protected:
         AFFCASE(2, 18, 16, 1, 0, 0, 4, 0, "Inactif");
         AFFCHOIX(20, 16, 14, 1, 0, 0, 0, 1, "Particulier");
         AFFCHOIX(20, 17, 14, 1, 0, 0, 0, 0, "Entreprise");
+        // Code page 850: accents, symbols and line drawing.
+        AFFOBJTEXTE(2, 20, 68, 1, 0, 0,
+                    "\x90t\x82 \x85 l'\x8Ale, \x87" "a co\x96te \x9C 5, \x97 \x93 \xAB \xF1 \xDA\xC4\xC2\xBF \xC9\xCD\xBB \xB0\xB1\xB2\xDB \xD5 \xFE \x9F");
         // A list with a highlighted row, in a sunken frame.
         int16_t l = liste(18, {"Annecy", "Bordeaux", "Chambery", "Dijon", "Grenoble", "Lille"});
         AFFOBJCADRE(39, 10, 58, 17, 0, 0, -1, 0);
