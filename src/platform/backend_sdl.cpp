@@ -1,5 +1,6 @@
 // The SDL2 window backend: shows the video memory scaled by whole numbers (crisp pixels, also on
-// high-DPI screens), as close to the 4:3 shape of the original monitor as whole factors allow,
+// high-DPI screens), as close to the 4:3 shape of the original monitor as whole factors allow
+// (each axis has its own factor: 640 x 200 becomes 1280 x 800, 640 x 350 becomes 1280 x 700),
 // through one streaming texture updated only when something changed, at most about 60 times a
 // second. Input is the input layer's (sdlPump).
 #if VEK_HAVE_SDL
@@ -37,7 +38,8 @@ struct Fenetre {
 Fenetre g;
 
 // Whole factors (sx, sy) for an image of w x h in an area of aw x ah: the pair whose shape is
-// nearest 4:3, then the largest; 1 x 1 when nothing fits.
+// nearest 4:3 (too wide and too tall weigh alike: the distance of the logarithms), then the
+// largest; 1 x 1 when nothing fits.
 void facteurs(int w, int h, int aw, int ah, int* sx, int* sy) {
     *sx = *sy = 1;
     double meilleur = 1e9;
@@ -45,7 +47,7 @@ void facteurs(int w, int h, int aw, int ah, int* sx, int* sy) {
     for (int x = 1; x * w <= aw; ++x) {
         for (int y = 1; y * h <= ah; ++y) {
             double forme = double(x * w) / double(y * h);
-            double ecart = std::round(std::fabs(forme - 4.0 / 3.0) * 20.0); // steps of 0.05
+            double ecart = std::round(std::fabs(std::log(forme * 3.0 / 4.0)) * 50.0); // steps of 2 %
             long s = long(x) * w * y * h;
             if (ecart < meilleur || (ecart == meilleur && s > surface)) {
                 meilleur = ecart;
