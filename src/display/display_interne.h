@@ -5,9 +5,6 @@
 
 #include "display/display.h"
 
-// Appends a call to the recording when it is on.
-void affEnregistrementAjouter(char lettre, const uint16_t* mots, uint16_t nombre);
-
 // A native address as the four argument words of a driver call, low word first.
 inline void affMotsAdresse(uint16_t* mots, const void* adresse) {
     uint64_t v = uint64_t(reinterpret_cast<uintptr_t>(adresse));

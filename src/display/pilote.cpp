@@ -48,7 +48,10 @@ void liberer() {
 
 } // namespace
 
-void affEnregistrementAjouter(char lettre, const uint16_t* mots, uint16_t nombre) {
+namespace {
+
+// Appends a call to the recording when it is on.
+void enregistrer(char lettre, const uint16_t* mots, uint16_t nombre) {
     if (!gEnregistrer) return;
     AffAppel a;
     a.lettre = lettre;
@@ -71,8 +74,10 @@ void affEnregistrementAjouter(char lettre, const uint16_t* mots, uint16_t nombre
     gAppels.push_back(std::move(a));
 }
 
+} // namespace
+
 void AFFAPPELER(char lettre, const uint16_t* mots, uint16_t nombre) {
-    affEnregistrementAjouter(lettre, mots, nombre);
+    enregistrer(lettre, mots, nombre);
     AffEntree e = affEtat.entree ? affEtat.entree : entreeSecours;
     e(uint8_t(lettre), mots, nombre);
     if (e != entreeSecours) plat::videoChanged();
