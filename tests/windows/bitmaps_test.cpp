@@ -77,8 +77,8 @@ TEST_F(EcrTest, DirectoryRemovalMovesTheLastEntryIntoTheGap) {
     ASSERT_TRUE(mmuti(ECRREPBMOBJET()));
     EXPECT_EQ(ECRNOMBREBM(), 3);
     EXPECT_EQ(mmtai(ECRREPBMOBJET()), 39);
-    EXPECT_EQ(ECRENTREEBM(1)->usage, 2);
-    EXPECT_EQ(ECRENTREEBM(0)->objet, -1);
+    EXPECT_EQ(int16_t(ECRENTREEBM(1)->usage), 2);
+    EXPECT_EQ(int16_t(ECRENTREEBM(0)->objet), -1);
     ASSERT_EQ(ECRSUPREPBM(0), 1);
     EXPECT_STREQ(ECRENTREEBM(0)->nom, "C");
     EXPECT_EQ(ECRCHERCHEBM("A", nullptr), -1);
@@ -126,8 +126,8 @@ TEST_F(EcrTest, SharedBitmapIsReadOnceAndFreedWithItsLastUser) {
     mmdebut();
     mmuti(ECRREPBMOBJET());
     ASSERT_EQ(ECRNOMBREBM(), 1);
-    EXPECT_EQ(ECRENTREEBM(0)->usage, 4);
-    EXPECT_EQ(ECRENTREEBM(0)->objet, -1); // not read before it is shown
+    EXPECT_EQ(int16_t(ECRENTREEBM(0)->usage), 4);
+    EXPECT_EQ(int16_t(ECRENTREEBM(0)->objet), -1); // not read before it is shown
     mmfin();
 
     AFFENREGISTRER(true);
@@ -142,7 +142,7 @@ TEST_F(EcrTest, SharedBitmapIsReadOnceAndFreedWithItsLastUser) {
     ECRAFFFENETRE(premier, 1, 0);
     mmdebut();
     mmuti(ECRREPBMOBJET());
-    EXPECT_EQ(ECRENTREEBM(0)->objet, objet);
+    EXPECT_EQ(int16_t(ECRENTREEBM(0)->objet), objet);
     mmfin();
 
     ECRLIBERER(premier);
@@ -191,7 +191,7 @@ TEST_F(EcrTest, WithBitmapsOffAZoneShowsOnlyItsFrameAndNoFileIsRead) {
     EXPECT_FALSE(appels('l').empty());
     mmdebut();
     mmuti(ECRREPBMOBJET());
-    EXPECT_EQ(ECRENTREEBM(0)->objet, -1);
+    EXPECT_EQ(int16_t(ECRENTREEBM(0)->objet), -1);
     mmfin();
     ECRBITMAPS(1);
     AFFENREGISTRER(true);
