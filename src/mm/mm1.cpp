@@ -107,8 +107,9 @@ uint16_t evacuer(int16_t n) {
         uint16_t nombre = mmPagesPour(taille);
         uint16_t pages[kPagesObjetMax];
         uint16_t page = e.debutClasse[classe(n)];
+        const uint8_t* tao = entreeTAO(0);
         for (uint16_t k = 0; k < nombre; ++k, ++page) {
-            while (page < e.pagesTotal && mmTAOLire(page) != kMmPageLibre) ++page;
+            while (page < e.pagesTotal && mmLire16(tao + size_t(page) * 2) != kMmPageLibre) ++page;
             if (page >= e.pagesTotal) {
                 mmErreurInterne(16, "mm1, 's'", true);
                 ARRETFATAL(100);

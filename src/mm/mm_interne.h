@@ -55,7 +55,9 @@ struct MmEtat {
     uint16_t debutNiveau = 0; // first entry of the current level; 0: no level open (base level)
 };
 
-MmEtat& MMETAT();
+// The one MM of the process (constant-initialised).
+extern MmEtat mmEtat;
+inline MmEtat& MMETAT() { return mmEtat; }
 
 // 16-bit little-endian values inside objects, which may lie at any byte address.
 inline uint16_t mmLire16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }

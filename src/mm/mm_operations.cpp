@@ -124,24 +124,29 @@ uint16_t mmTNU_Lire(int16_t objet) {
 
 int16_t mmFairePlace(uint16_t octets) {
     MmEtat& e = MMETAT();
+    if (mmTravail('p', 0, 0) >= octets) return 1;
+    // The MM's own objects and those of the current level are never chosen.
     std::bitset<kMmObjets> protege;
-    for (int i = 0;; ++i) {
-        int16_t n = mmPile_Lire(i);
-        if (n < 0) break;
-        if (n < kMmObjets) protege.set(size_t(n));
+    protege.set(size_t(e.tao)).set(size_t(e.pile)).set(size_t(e.tnu));
+    const uint8_t* pile = static_cast<const uint8_t*>(mmAdresses[e.pile]);
+    for (uint16_t i = e.debutNiveau; i < e.entrees; ++i) {
+        uint16_t n = mmLire16(pile + size_t(i) * 2);
+        if (n < kMmObjets) protege.set(n);
     }
     // When even evicting every candidate would not make room, nothing is swapped out in vain.
     int32_t possible = int32_t(e.capacite) - int32_t(e.utilise) - 2;
     for (int16_t n = 1; n < kMmObjets; ++n)
-        if (mmEnTravail(n) && !propre(n) && !protege.test(size_t(n))) possible += e.taille[n] + 2;
+        if (mmEnTravail(n) && !protege.test(size_t(n))) possible += e.taille[n] + 2;
     if (possible < int32_t(octets)) return 0;
 
+    const uint8_t* comptes = static_cast<const uint8_t*>(mmAdresses[e.tnu]);
     while (mmTravail('p', 0, 0) < octets) {
+        // The lowest usage count, then the smaller size, then the lower number.
         int16_t victime = 0;
         uint16_t compte = 0;
         for (int16_t n = 1; n < kMmObjets; ++n) {
-            if (!mmEnTravail(n) || propre(n) || protege.test(size_t(n))) continue;
-            uint16_t c = mmLire16(entreeTNU(n));
+            if (!mmEnTravail(n) || protege.test(size_t(n))) continue;
+            uint16_t c = mmLire16(comptes + size_t(n) * 2);
             if (victime == 0 || c < compte || (c == compte && e.taille[n] < e.taille[victime])) {
                 victime = n;
                 compte = c;
@@ -152,6 +157,8 @@ int16_t mmFairePlace(uint16_t octets) {
             mmErreur(e.code, "mmFairePlace, echec anormal du mm1('s'...)");
             return 0;
         }
+        // The count table does not move: it lies before every user object.
+        comptes = static_cast<const uint8_t*>(mmAdresses[e.tnu]);
     }
     return 1;
 }

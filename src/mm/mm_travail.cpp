@@ -7,10 +7,7 @@
 
 void* mmAdresses[VEK_MM_OBJETS];
 
-MmEtat& MMETAT() {
-    static MmEtat etat;
-    return etat;
-}
+constinit MmEtat mmEtat;
 
 namespace {
 
