@@ -199,8 +199,8 @@ TEST(Vekpg, WholeScreenMistakesAndWarnings) {
     ASSERT_TRUE(r.errors.empty());
     ASSERT_EQ(r.warnings.size(), 1u);
     EXPECT_NE(r.warnings[0].message.find("no window record"), std::string::npos);
-    // Numbers in hexadecimal, signed words, comments after fields, CRLF line ends.
-    r = vekpg::compile("window col=0x10 row=-1 width=4 height=2 current=65535 # comment\r\n");
+    // A byte order mark, numbers in hexadecimal, signed words, comments after fields, CRLF ends.
+    r = vekpg::compile("\xEF\xBB\xBFwindow col=0x10 row=-1 width=4 height=2 current=65535 # comment\r\n");
     ASSERT_TRUE(r.errors.empty());
     EXPECT_EQ(r.bytes[3], 0x10);
     EXPECT_EQ(r.bytes[5], 0xFF);

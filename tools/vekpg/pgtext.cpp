@@ -668,6 +668,7 @@ bool LineParser::parse(Record& rec) {
 
 CompileResult compile(std::string_view source) {
     CompileResult result;
+    if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3); // byte order mark
     std::vector<std::pair<size_t, int>> starts; // record offset, source line
     int lineNumber = 0;
     size_t i = 0;
