@@ -81,6 +81,26 @@ TEST_F(MmFichier, AFileHeldByAnotherRunningCopyIsLeftAlone) {
     EXPECT_EQ(DOSPLUSGRANDBLOC(), kArene / 16 * 16 - 16);
 }
 
+int appelsGestionnaire = 0;
+uint8_t echouer(uint8_t, uint8_t, uint16_t) {
+    ++appelsGestionnaire;
+    return 3;
+}
+
+TEST_F(MmFichier, AHeldFileGoesThroughTheDiskErrorHandler) {
+    dir().write("MM.TMP", "");
+    int erreur = 0;
+    int autre = plat::fileOpen("MM.TMP", plat::OpenMode::ReadWrite, &erreur);
+    ASSERT_TRUE(plat::fileLock(autre, &erreur));
+    appelsGestionnaire = 0;
+    plat::CriticalHandler avant = plat::setCriticalHandler(echouer);
+    EXPECT_FALSE(ini(20000, 0, 50));
+    plat::setCriticalHandler(avant);
+    plat::fileClose(autre);
+    EXPECT_EQ(mmCodeErreur(), 10);
+    EXPECT_EQ(appelsGestionnaire, 1);
+}
+
 // A second process that starts its own MM in the same folder while this one runs.
 [[noreturn]] void autreCopie() {
     // The child inherits this MM's state: forget it without touching its blocks or its file.
