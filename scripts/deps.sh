@@ -9,6 +9,7 @@ packages=(
     libbenchmark-dev                          # benchmarks
     libsdl2-dev                               # window backend
     libpng-dev                                # screenshots and the bitmap tool
+    zlib1g-dev                                # reading the compressed console fonts at build time
     console-data                              # bitmap fonts converted into the video drivers
     xauth xvfb                                # the demo in a virtual display when none is present
 )
