@@ -136,8 +136,7 @@ void CHAFMTAPP(char* texte, const uint8_t* format, int16_t largeur) {
         size_t longueur = std::strlen(texte);
         while (longueur > 0 && texte[longueur - 1] == ' ') texte[--longueur] = 0;
         if (longueur == 0) break;
-        // Only a text of at most six characters can be a date; longer ones are not copied.
-        if (longueur > 6 || !dateValide(texte)) texte[0] = 0;
+        if (!dateValide(texte)) texte[0] = 0;
         break;
     }
     case kFmtNombre:
