@@ -142,6 +142,18 @@ TEST_F(MmOperations, ClosingAnUnopenedLevelBlocksTheMm) {
     EXPECT_EQ(journal(), montre); // nothing more was shown
 }
 
+TEST_F(MmOperations, AnOverwrittenLevelMarkerBlocksTheMm) {
+    int16_t a = libre(100);
+    mmdebut();
+    mmuti(a);
+    // The marker below the level lies in the usage stack's object, reachable by address.
+    mmEcrire16(adr(MMETAT().pile) + 2 * (MMETAT().debutNiveau - 1), 77);
+    mmfin();
+    EXPECT_TRUE(mmBloque());
+    EXPECT_EQ(journal(), "MM: Erreur 13 = Gestion de la pile des utilisations "
+                         "(mmPile_FinNiveau, incoherence)\r\n");
+}
+
 TEST_F(MmOperations, AFullUsageStackBlocksTheMmAfterTheCall) {
     int16_t a = libre(10), b = libre(10);
     for (int i = 0; i < 999; ++i) ASSERT_EQ(mmdebut(), 1);
