@@ -5,7 +5,7 @@
 //   vekvoir [-p DRIVER] [-o IMAGE.png] [SCREEN ...]
 //
 // In a window (SDL) the image is written only with -o; headless it goes to vekvoir.png unless
-// -o names another file. Without a display the wait for a key ends the program at once.
+// -o names another file. Headless without an input script there is no key to wait for.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -100,7 +100,9 @@ int main(int argc, char** argv) {
             resultat = 1;
         }
     }
-    CLAVLIRE(nullptr); // any key ends the viewer (headless without input: the platform ends it)
+    // Any key ends the viewer. Headless without an input script no key can ever come: the
+    // viewer then ends at once instead of letting the wait end the program.
+    if (plat::backend().pump(0) || CLAVDISPO()) CLAVLIRE(nullptr);
 
     SOURISFIN();
     ECRFIN();
