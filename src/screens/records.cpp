@@ -185,7 +185,7 @@ bool decoder(const uint8_t* r, uint16_t fin, ChaObjet& v, int16_t langue) {
 
     switch (v.type) {
     case kChaFenetre:
-        v.fond = l.octet(&v.offCouleur);
+        v.fond = l.octet();
         l.mot(); // current field: read and written directly by its own routines
         v.deplacable = l.octet();
         v.titre = l.octet();
