@@ -19,6 +19,7 @@
 
 namespace {
 
+std::string gDossier; // where the input is written as IMAGE.PMP
 int16_t gObjet = 0; // the bitmap object being drawn (its address may move between calls)
 
 void verifier(bool condition, const char* quoi) {
@@ -92,13 +93,20 @@ std::string enregistrement(char type, int16_t c, int16_t r, int16_t w, int16_t h
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The bitmap file goes to a folder of its own, which becomes the default directory of the
+    // screen module (as a DOS name on the current drive); the current directory is left alone.
     char modele[] = "/tmp/vek_fuzz_bitmap_XXXXXX";
-    if (!mkdtemp(modele) || chdir(modele) != 0) std::abort();
+    if (!mkdtemp(modele)) std::abort();
+    gDossier = modele;
     plat::dosArenaReset(540 * 1024);
     mmrapport(0);
     if (MMINI(60000, 64, 0, 0, 0, 0, 0, "") != 1) std::abort();
     pilote(kAffEga);
     if (ECRINIT() != 1) std::abort();
+    std::string dos = gDossier;
+    for (char& c : dos)
+        if (c == '/') c = '\\';
+    ECRREPERTOIRE(dos.c_str());
     return 0;
 }
 
@@ -109,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     const bool zone = donnees[4] & 1;
     pilote(int16_t(kAffCga + donnees[5] % 6));
 
-    FILE* f = std::fopen("IMAGE.PMP", "wb");
+    FILE* f = std::fopen((gDossier + "/IMAGE.PMP").c_str(), "wb");
     if (!f) return 0;
     std::fwrite(donnees + 8, 1, taille - 8, f);
     std::fclose(f);
