@@ -98,6 +98,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char modele[] = "/tmp/vek_fuzz_bitmap_XXXXXX";
     if (!mkdtemp(modele)) std::abort();
     gDossier = modele;
+    std::atexit([] {
+        std::remove((gDossier + "/IMAGE.PMP").c_str());
+        rmdir(gDossier.c_str());
+    });
     plat::dosArenaReset(540 * 1024);
     mmrapport(0);
     if (MMINI(60000, 64, 0, 0, 0, 0, 0, "") != 1) std::abort();
