@@ -151,6 +151,7 @@ void ECRREGIONCREER(uint8_t valeur) {
         mmlib(region.carte);
         region.carte = 0;
     }
+    if (region.largeur <= 0 || region.hauteur <= 0) return; // no rectangle set yet
     mmdebut();
     int16_t objet = mmcre(static_cast<uint16_t>(region.largeur * region.hauteur), 0);
     if (objet != 0) {
