@@ -1,7 +1,6 @@
 // Redraw speed: ECRREAFF of the whole screen with 10 overlapping windows of about 20 objects
 // each, next to one memset of the framebuffer measured in the same run ("x_memset" = how many
-// memsets one redraw costs); and opening plus closing a typical screen (closing as "FER" does:
-// release, free, pop, redraw the uncovered rectangle, activate the new top window).
+// memsets one redraw costs); and opening plus closing a typical screen.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -139,24 +138,11 @@ void BM_MemsetFramebuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_MemsetFramebuffer)->Unit(benchmark::kMicrosecond);
 
-// Closing the top window as "FER" does it.
-void fermer() {
-    ECRSOMMET();
-    const EcrEntree e = ECRPILE().sommet;
-    ECRLIBERER(e.ecran);
-    mmlib(e.ecran);
-    ECRDEPILER();
-    ECRREAFF(e.gauche, e.titre, e.droite, e.bas);
-    ECRSOMMET();
-    ECRZONESOMMET();
-    ECRAFFTITRE(ECRPILE().sommet.ecran, 1, ECRPILE().sommet.fond);
-}
-
 void BM_OuvrirFermer(benchmark::State& state) {
     preparer();
     for (auto _ : state) {
         if (!ECROUVRIR("TYPE", 0, 1)) state.SkipWithError("open failed");
-        fermer();
+        ECRFERMER();
     }
 }
 BENCHMARK(BM_OuvrirFermer)->Unit(benchmark::kMicrosecond);

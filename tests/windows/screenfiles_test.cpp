@@ -165,3 +165,44 @@ TEST_F(EcrTest, InitFindsTheIconStripAndRefusesAMalformedOne) {
 
 } // namespace
 } // namespace ecrtest
+
+namespace ecrtest {
+namespace {
+
+TEST_F(EcrTest, ClosingRedrawsTheUncoveredCellsAndProtectsTheBase) {
+    redemarrer("VGA");
+    ASSERT_EQ(PALCHARGER("VGA"), 0);
+    EXPECT_EQ(ECRFERMER(), 0); // only the desktop
+    EXPECT_EQ(ECRCODEERREUR(), 10);
+    int16_t fond = ouvrir(fenetre(500, 500, 80, 30, 0));
+    ASSERT_GT(fond, 0);
+    ECRBASE(); // a background screen, as the initialisation opens it
+    int16_t haut = ouvrir(fenetre(500, 500, 20, 6, 1,
+        "picture col=1 row=1 width=4 height=2 bitmap=\"LOGO\" fg=0 style=0 label=\"\"\n"));
+    ASSERT_GT(haut, 0);
+    EXPECT_EQ(ECRNOMBREBM(), 1);
+    const EcrEntree e = ECRPILE().sommet;
+    EXPECT_NE(cellule(e.gauche + 10, e.titre), affTableCouleurs[0]);
+
+    AFFENREGISTRER(true);
+    ASSERT_EQ(ECRFERMER(), 1);
+    EXPECT_EQ(ECRPILE().nombre, 2);
+    EXPECT_EQ(ECRPILE().sommet.ecran, fond);
+    EXPECT_EQ(ECRNOMBREBM(), 0);        // its bitmap use is released
+    EXPECT_EQ(mmtai(haut), 0);          // its screen freed
+    EXPECT_EQ(cellule(e.gauche + 10, e.titre), affTableCouleurs[0]); // the background shows
+    // Nothing outside the closed window's rectangle was drawn.
+    const int h = affEtat.hauteurCellule;
+    for (const AffAppel& r : appels('r')) {
+        EXPECT_GE(r.mots[1], e.titre * h);
+        EXPECT_LE(r.mots[1] + r.mots[3], (e.bas + 1) * h);
+        EXPECT_GE(r.mots[2], e.gauche);
+        EXPECT_LE(r.mots[2] + r.mots[4], e.droite + 1);
+    }
+    EXPECT_EQ(ECRFERMER(), 0); // the background screen is protected
+    EXPECT_EQ(ECRCODEERREUR(), 10);
+    EXPECT_EQ(ECRPILE().nombre, 2);
+}
+
+} // namespace
+} // namespace ecrtest
