@@ -88,7 +88,8 @@ TEST_F(EcrTest, RedrawRectangleOutsideTheScreenIsCut) {
     AFFENREGISTRER(true);
     ASSERT_EQ(ECRREAFF(70, 20, 200, 100), 1);
     ASSERT_EQ(ECRREAFF(100, 0, 120, 5), 1); // wholly outside: nothing
-    EXPECT_EQ(AFFENREGISTREMENTTEXTES(), std::vector<std::string>{"r(0,240,70,108,10)"});
+    ASSERT_EQ(ECRREAFF(79, 28, 70, 20), 1); // bounds the wrong way round are ordered
+    EXPECT_EQ(AFFENREGISTREMENTTEXTES(), (std::vector<std::string>{"r(0,240,70,108,10)", "r(0,240,70,108,10)"}));
 }
 
 } // namespace
