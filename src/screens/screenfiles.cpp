@@ -85,7 +85,7 @@ int16_t ECROUVRIR(const char* nom, int16_t ecran, int16_t dessiner) {
         return 0;
     }
     const int16_t fenetre = CHATYPE(ecran, kChaFenetre);
-    if (fenetre < 0) {
+    if (fenetre == -1) {
         if (charge) mmlib(ecran);
         mmfin();
         return 0;
@@ -164,7 +164,7 @@ void ECRAFFTITRE(int16_t ecran, int16_t actif, uint8_t fond) {
     mmdebut();
     if (mmuti(ecran)) {
         int16_t fenetre = CHATYPE(ecran, kChaFenetre);
-        const uint8_t* e = fenetre >= 0 ? CHAADRESSE(ecran, fenetre) : nullptr;
+        const uint8_t* e = fenetre != -1 ? CHAADRESSE(ecran, fenetre) : nullptr;
         if (e) {
             CHALIRE(e);
             if (chaObjet.titre) {

@@ -86,6 +86,11 @@ TEST_F(EcrTest, ScreenFileSizeLimitAndDamagedFiles) {
     dir_.write("TROP.PG", dir_.read("GRAND.PG") + "x"); // refused on its size alone
     EXPECT_EQ(std::filesystem::file_size("GRAND.PG"), 39999u);
     EXPECT_EQ(ECROUVRIR("GRAND", 0, 0), 1);
+    // A window record beyond offset 32767 is found like any other.
+    fichierPg("LOIN.PG", "text col=0 row=0 width=5 height=1 fg=0 style=0 label=\"" + std::string(35000, 'y') +
+                             "\"\n" + fenetre(0, 0, 17, 3, 1));
+    EXPECT_EQ(ECROUVRIR("LOIN", 0, 1), 1);
+    EXPECT_EQ(ECRPILE().sommet.droite, 16);
     EXPECT_EQ(ECROUVRIR("TROP", 0, 0), 0);
     EXPECT_EQ(ECRCODEERREUR(), 1);
     dir_.write("VIDE.PG", "");
