@@ -52,6 +52,9 @@ int16_t ECRCHARGERPG(const char* nom) {
         ECRCODEERREURPOSER(1);
         return 0;
     }
+    // A list content object number stored in a file would name whatever MM object has that number
+    // now, and releasing the screen would free it: every list starts with none.
+    CHAINITECRAN(mmAdresses[ecran], static_cast<size_t>(taille));
     mmmodif(ecran);
     return ecran;
 }
