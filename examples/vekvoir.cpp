@@ -100,9 +100,15 @@ int main(int argc, char** argv) {
             resultat = 1;
         }
     }
-    // Any key ends the viewer. Headless without an input script no key can ever come: the
-    // viewer then ends at once instead of letting the wait end the program.
-    if (plat::backend().pump(0) || CLAVDISPO()) CLAVLIRE(nullptr);
+    // Any key ends the viewer, and so does closing its window. Headless without an input script
+    // no key can ever come: the viewer then ends at once instead of letting a wait end the program.
+    for (;;) {
+        if (CLAVDISPO()) {
+            CLAVLIRE(nullptr);
+            break;
+        }
+        if (!plat::backend().pump(250)) break;
+    }
 
     SOURISFIN();
     ECRFIN();
