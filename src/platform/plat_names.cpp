@@ -116,6 +116,10 @@ std::string dossierDuBinaire() {
         programme[n] = 0;
         std::string d = dossierDe(programme);
         if (estDossier(d + "/vek3")) return d + "/vek3";
+        // An installed program (prefix/bin) finds the data folder of its own prefix, wherever
+        // the tree was moved.
+        std::string installe = dossierDe(d) + "/" VEK_DATA_INSTALL_REL;
+        if (estDossier(installe)) return installe;
         for (int niveau = 0; niveau < 3 && d != "/"; ++niveau) {
             d = dossierDe(d);
             if (estDossier(d + "/vek3") && estFichier(d + "/libvek.so")) return d + "/vek3";
