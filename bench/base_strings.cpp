@@ -6,7 +6,13 @@
 namespace {
 
 void FoldedCompare(benchmark::State& state) {
-    const char* mots[] = {"OUV", "rem", "Dia", "LEC", "fin", "\x82" "cran"};
+    const char* mots[] = {"OUV",
+                          "rem",
+                          "Dia",
+                          "LEC",
+                          "fin",
+                          "\x82"
+                          "cran"};
     for (auto _ : state)
         for (const char* m : mots) benchmark::DoNotOptimize(CHNCOMPARERMAJ(m, "ECRAN"));
 }

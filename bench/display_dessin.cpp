@@ -55,7 +55,9 @@ template <typename F> void mesurer(benchmark::State& state, F dessiner) {
 
 void BM_RectanglePlein(benchmark::State& state) {
     if (!charger(state.range(0) ? "VGA" : "EGA")) return state.SkipWithError("no driver");
-    mesurer(state, [](int64_t n) { AFFRECT(int16_t(n & 15), 1, 0, 0, 639, int16_t(affEtat.hauteur - 1)); });
+    mesurer(state, [](int64_t n) {
+        AFFRECT(int16_t(n & 15), 1, 0, 0, 639, int16_t(affEtat.hauteur - 1));
+    });
 }
 BENCHMARK(BM_RectanglePlein)->Arg(0)->Arg(1);
 
@@ -73,7 +75,8 @@ void BM_TexteEcran(benchmark::State& state) {
     for (int i = 0; i < 80; ++i) ligne[i] = char(0x20 + (i * 7) % 200);
     ligne[80] = 0;
     mesurer(state, [&](int64_t n) {
-        for (int16_t r = 0; r < affEtat.lignes; ++r) AFFTEXTE(0, r, 0, ligne, uint8_t(0x70 + (n & 7)), 0);
+        for (int16_t r = 0; r < affEtat.lignes; ++r)
+            AFFTEXTE(0, r, 0, ligne, uint8_t(0x70 + (n & 7)), 0);
     });
 }
 BENCHMARK(BM_TexteEcran)->Arg(0)->Arg(1);

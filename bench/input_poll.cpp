@@ -85,8 +85,7 @@ void BM_KeyEventToEvtlire(benchmark::State& state) {
             envoi = std::chrono::steady_clock::now().time_since_epoch().count();
             SDL_PushEvent(&e);
         });
-        while (EVTLIRE() != kEvtTouche) {
-        }
+        while (EVTLIRE() != kEvtTouche) {}
         char nom[kClavNom];
         CLAVLIRE(nom);
         const int64_t fin = std::chrono::steady_clock::now().time_since_epoch().count();

@@ -20,10 +20,11 @@ constexpr uint16_t kTaille = 8000;
 
 // Every benchmark runs in a fresh folder of the system's temporary folder (TMPDIR).
 class Dossier {
-public:
+  public:
     Dossier() {
         const char* base = std::getenv("TMPDIR");
-        std::string modele = std::string(base != nullptr && *base ? base : "/tmp") + "/vekbench-XXXXXX";
+        std::string modele =
+            std::string(base != nullptr && *base ? base : "/tmp") + "/vekbench-XXXXXX";
         chemin_ = modele;
         if (mkdtemp(chemin_.data()) == nullptr || chdir(chemin_.c_str()) != 0) std::abort();
     }
@@ -33,7 +34,7 @@ public:
         if (chdir("/") == 0) rmdir(chemin_.c_str());
     }
 
-private:
+  private:
     std::string chemin_;
 };
 
@@ -84,7 +85,8 @@ void BM_ReferenceMemcpyPwritePread(benchmark::State& state) {
     std::vector<std::vector<uint8_t>> objets(kObjets, std::vector<uint8_t>(kTaille, 7));
     std::vector<uint8_t> tampon(kTaille);
     for (int k = 0; k < kObjets; ++k)
-        if (pwrite(fd, objets[size_t(k)].data(), kTaille, off_t(k) * kTaille) != kTaille) std::abort();
+        if (pwrite(fd, objets[size_t(k)].data(), kTaille, off_t(k) * kTaille) != kTaille)
+            std::abort();
     int k = 0;
     for (auto _ : state) {
         int sortant = (k + 6) % kObjets;

@@ -46,24 +46,32 @@ std::string formulaire(int x, int y) {
     titre.resize(41, '\0');
     std::string s = enregistrement('D', x, y, 40, 14, std::string("\0\xFF\xFF\x01\x01", 5) + titre);
     for (int i = 0; i < 4; i++) {
-        s += enregistrement('T', 1, 1 + 3 * i, 9, 1, std::string("\0\0", 2) + texte("Libelle " + std::to_string(i)));
+        s += enregistrement('T', 1, 1 + 3 * i, 9, 1,
+                            std::string("\0\0", 2) + texte("Libelle " + std::to_string(i)));
         std::string contenu = "Valeur " + std::to_string(i);
         contenu.resize(19, '\0');
         s += enregistrement('S', 10, 3 * i, 18, 3,
-                            texte("CHAMP" + std::to_string(i)) + std::string("\0\0\0", 3) + texte("") +
-                                std::string("T\0\0\0", 4) + contenu);
+                            texte("CHAMP" + std::to_string(i)) + std::string("\0\0\0", 3) +
+                                texte("") + std::string("T\0\0\0", 4) + contenu);
     }
     for (int i = 0; i < 3; i++) {
-        s += enregistrement('I', 30, 1 + i, 9, 1, texte("CASE") + std::string("\0\0\0", 3) + texte("") +
-                                                      std::string(1, char(i & 1)) + texte("Option"));
-        s += enregistrement('C', 30, 5 + i, 9, 1, texte("CHOIX") + std::string("\0\0\0", 3) + texte("") +
-                                                       std::string(1, char(i == 0)) + texte("Choix"));
+        s += enregistrement('I', 30, 1 + i, 9, 1,
+                            texte("CASE") + std::string("\0\0\0", 3) + texte("") +
+                                std::string(1, char(i & 1)) + texte("Option"));
+        s += enregistrement('C', 30, 5 + i, 9, 1,
+                            texte("CHOIX") + std::string("\0\0\0", 3) + texte("") +
+                                std::string(1, char(i == 0)) + texte("Choix"));
     }
     s += enregistrement('K', 29, 0, 11, 9, std::string("\0\x02\x00\x00", 4));
     s += enregistrement('P', 1, 12, 6, 1, std::string("\x03", 1));
-    s += enregistrement('L', 30, 9, 9, 4, texte("LISTE") + std::string("\0\x02\xFF\xFF\x00\x00\x00", 7) + texte(""));
-    s += enregistrement('B', 10, 12, 8, 2, texte("OK") + std::string("\0\x03\0", 3) + texte("RC") + texte("OK") + texte(""));
-    s += enregistrement('B', 20, 12, 8, 2, texte("NON") + std::string("\x01\x03\0", 3) + texte("ESC") + texte("Annuler") + texte(""));
+    s += enregistrement('L', 30, 9, 9, 4,
+                        texte("LISTE") + std::string("\0\x02\xFF\xFF\x00\x00\x00", 7) + texte(""));
+    s += enregistrement('B', 10, 12, 8, 2,
+                        texte("OK") + std::string("\0\x03\0", 3) + texte("RC") + texte("OK") +
+                            texte(""));
+    s += enregistrement('B', 20, 12, 8, 2,
+                        texte("NON") + std::string("\x01\x03\0", 3) + texte("ESC") +
+                            texte("Annuler") + texte(""));
     return s;
 }
 
@@ -119,7 +127,8 @@ void BM_ReaffEcranComplet(benchmark::State& state) {
         ++n;
     }
     auto t1 = std::chrono::steady_clock::now();
-    const double reaff = std::chrono::duration<double, std::nano>(t1 - t0).count() / double(n ? n : 1);
+    const double reaff =
+        std::chrono::duration<double, std::nano>(t1 - t0).count() / double(n ? n : 1);
     state.counters["memset_ns"] = memset;
     state.counters["reaff_ns"] = reaff;
     state.counters["x_memset"] = reaff / memset;

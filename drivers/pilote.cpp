@@ -25,12 +25,9 @@ struct Geometrie {
 };
 
 constexpr Geometrie kGeometries[7] = {
-    {0, 0, 0, false, nullptr},
-    {640, 200, 8, true, kVekPolice8},
-    {720, 350, 10, true, kVekPolice10},
-    {640, 350, 12, false, kVekPolice12},
-    {640, 350, 10, false, kVekPolice10},
-    {640, 480, 16, false, kVekPolice16},
+    {0, 0, 0, false, nullptr},           {640, 200, 8, true, kVekPolice8},
+    {720, 350, 10, true, kVekPolice10},  {640, 350, 12, false, kVekPolice12},
+    {640, 350, 10, false, kVekPolice10}, {640, 480, 16, false, kVekPolice16},
     {640, 480, 14, false, kVekPolice14},
 };
 constexpr Geometrie kG = kGeometries[VEK_PILOTE];
@@ -65,7 +62,8 @@ void remplir(int c, int x0, int y0, int x1, int y1) {
     bool inverse = c == -1;
     uint8_t v = couleur(c);
     if (!inverse && x0 == 0 && x1 == kG.largeur - 1) { // whole rows: one block of memory
-        std::memset(&gMemoire->pixels[size_t(y0) * kG.largeur], v, size_t(y1 - y0 + 1) * kG.largeur);
+        std::memset(&gMemoire->pixels[size_t(y0) * kG.largeur], v,
+                    size_t(y1 - y0 + 1) * kG.largeur);
         return;
     }
     for (int y = y0; y <= y1; ++y) {
@@ -96,7 +94,8 @@ void ligne(int c, int x0, int y0, int x1, int y1) {
 }
 
 const void* adresse(const uint16_t* m) {
-    uint64_t a = uint64_t(m[0]) | uint64_t(m[1]) << 16 | uint64_t(m[2]) << 32 | uint64_t(m[3]) << 48;
+    uint64_t a =
+        uint64_t(m[0]) | uint64_t(m[1]) << 16 | uint64_t(m[2]) << 32 | uint64_t(m[3]) << 48;
     return reinterpret_cast<const void*>(uintptr_t(a));
 }
 
@@ -180,9 +179,13 @@ VEK_EXPORT void vekPilote(uint16_t lettre, const uint16_t* mots, uint16_t nombre
     if (!gMemoire) return;
     auto s = [&](int i) { return int(int16_t(mots[i])); };
     switch (lettre & 0xFF) {
-    case 'i': modeGraphique(); break;
+    case 'i':
+        modeGraphique();
+        break;
     case 'f':
-    case 't': gMemoire->mode = plat::kVideoText; break;
+    case 't':
+        gMemoire->mode = plat::kVideoText;
+        break;
     case 'l':
         if (nombre >= 5) ligne(s(0), s(1), s(2), s(3), s(4));
         break;
@@ -192,13 +195,15 @@ VEK_EXPORT void vekPilote(uint16_t lettre, const uint16_t* mots, uint16_t nombre
         break;
     case 'a':
         if (nombre >= 9 && s(6) > 0)
-            texte(s(0), s(1), static_cast<const uint8_t*>(adresse(mots + 2)), s(6), mots[7] & 0xFF, s(8));
+            texte(s(0), s(1), static_cast<const uint8_t*>(adresse(mots + 2)), s(6), mots[7] & 0xFF,
+                  s(8));
         break;
     case 'b':
         if (nombre >= 9)
             bitmap(static_cast<const uint8_t*>(adresse(mots)), s(4), s(5), s(6), s(7), s(8));
         break;
-    default: return;
+    default:
+        return;
     }
     ++gMemoire->changes;
 }

@@ -30,8 +30,8 @@ int usage() {
 
 // The example form's list of towns.
 void remplirExemple(int16_t ecran) {
-    static const char* const kVilles[] = {"Bordeaux", "Brest", "Dijon", "Lille", "Lyon",
-                                          "Marseille", "Nantes", "Strasbourg"};
+    static const char* const kVilles[] = {"Bordeaux", "Brest",     "Dijon",  "Lille",
+                                          "Lyon",     "Marseille", "Nantes", "Strasbourg"};
     mmdebut();
     if (mmuti(ecran)) {
         ChaCriteres c;
@@ -50,9 +50,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> ecrans;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
-        if ((a == "-p" || a == "-o") && i + 1 < argc) (a == "-p" ? pilote : image) = argv[++i];
-        else if (!a.empty() && a[0] == '-') return usage();
-        else ecrans.push_back(a);
+        if ((a == "-p" || a == "-o") && i + 1 < argc)
+            (a == "-p" ? pilote : image) = argv[++i];
+        else if (!a.empty() && a[0] == '-')
+            return usage();
+        else
+            ecrans.push_back(a);
     }
     const bool exemple = ecrans.empty();
     if (exemple) ecrans = {"VEKVOIR", "VEKAIDE"};
@@ -93,8 +96,8 @@ int main(int argc, char** argv) {
     int resultat = ouverts == static_cast<int>(ecrans.size()) ? 0 : 1;
     if (!image.empty()) {
         if (plat::videoScreenshot(image.c_str())) {
-            std::fprintf(stderr, "vekvoir: %s written (%s, %d x %d cells)\n", image.c_str(), affEtat.nom,
-                         affEtat.colonnes, affEtat.lignes);
+            std::fprintf(stderr, "vekvoir: %s written (%s, %d x %d cells)\n", image.c_str(),
+                         affEtat.nom, affEtat.colonnes, affEtat.lignes);
         } else {
             std::fprintf(stderr, "vekvoir: %s cannot be written\n", image.c_str());
             resultat = 1;

@@ -20,7 +20,7 @@
 namespace {
 
 std::string gDossier; // where the input is written as IMAGE.PMP
-int16_t gObjet = 0; // the bitmap object being drawn (its address may move between calls)
+int16_t gObjet = 0;   // the bitmap object being drawn (its address may move between calls)
 
 void verifier(bool condition, const char* quoi) {
     if (!condition) {
@@ -38,14 +38,19 @@ void entree(uint16_t lettre, const uint16_t* mots, uint16_t nombre) {
         const uint8_t* source = reinterpret_cast<const uint8_t*>(p);
         const int16_t y = int16_t(mots[4]), x = int16_t(mots[5]), w = int16_t(mots[6]);
         const int16_t longueur = int16_t(mots[7]), plans = int16_t(mots[8]);
-        verifier(y >= 0 && y < affEtat.hauteur && x >= 0 && w >= 0 && (x + w) * 8 <= affEtat.largeur,
+        verifier(y >= 0 && y < affEtat.hauteur && x >= 0 && w >= 0 &&
+                     (x + w) * 8 <= affEtat.largeur,
                  "bitmap row outside the screen");
         const uint8_t* fin = source + (plans ? 3 * longueur + w : w);
-        const uint8_t* debut = gObjet > 0 ? static_cast<const uint8_t*>(mmAdresses[gObjet]) : nullptr;
-        verifier(debut && source >= debut && fin <= debut + mmtai(gObjet), "bitmap row outside its object");
+        const uint8_t* debut =
+            gObjet > 0 ? static_cast<const uint8_t*>(mmAdresses[gObjet]) : nullptr;
+        verifier(debut && source >= debut && fin <= debut + mmtai(gObjet),
+                 "bitmap row outside its object");
     } else if (l == 'r') {
-        const int16_t y = int16_t(mots[1]), x = int16_t(mots[2]), h = int16_t(mots[3]), w = int16_t(mots[4]);
-        verifier(y >= 0 && h >= 0 && y + h <= affEtat.hauteur && x >= 0 && w >= 0 && (x + w) * 8 <= affEtat.largeur,
+        const int16_t y = int16_t(mots[1]), x = int16_t(mots[2]), h = int16_t(mots[3]),
+                      w = int16_t(mots[4]);
+        verifier(y >= 0 && h >= 0 && y + h <= affEtat.hauteur && x >= 0 && w >= 0 &&
+                     (x + w) * 8 <= affEtat.largeur,
                  "block outside the screen");
     } else if (l == 'l') {
         for (int i = 1; i <= 4; i += 2)
@@ -76,7 +81,8 @@ void mot(std::string& s, size_t i, uint16_t v) {
 }
 
 // One record: type, length, position, then the fields, then the trailer.
-std::string enregistrement(char type, int16_t c, int16_t r, int16_t w, int16_t h, const std::string& champs) {
+std::string enregistrement(char type, int16_t c, int16_t r, int16_t w, int16_t h,
+                           const std::string& champs) {
     std::string s(11, '\0');
     s[0] = type;
     mot(s, 3, uint16_t(c));
@@ -129,10 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     std::string nom = "IMAGE";
     nom.resize(9, '\0');
     std::string fenetre = enregistrement('D', 0, 0, 80, 25, std::string("\0\xFF\xFF\0\0", 5));
-    std::string objet = zone ? enregistrement('Z', colonne, ligne, largeur, hauteur,
-                                              std::string("Z\0\0\0\0", 5) + nom + std::string(1, char(donnees[6])))
-                             : enregistrement('M', colonne, ligne, largeur, hauteur,
-                                              nom + std::string("\0\0Libell\x82\0", 10));
+    std::string objet =
+        zone ? enregistrement('Z', colonne, ligne, largeur, hauteur,
+                              std::string("Z\0\0\0\0", 5) + nom + std::string(1, char(donnees[6])))
+             : enregistrement('M', colonne, ligne, largeur, hauteur,
+                              nom + std::string("\0\0Libell\x82\0", 10));
     const std::string ecranOctets = fenetre + objet;
 
     mmdebut();

@@ -19,8 +19,11 @@ int main(int argc, char** argv) {
     // Colour art: window background grey, box inside white, black, dark grey shadow, white light
     // edge. On the black and white adapters every edge is black so the boxes keep their outline.
     const std::map<char, uint32_t> couleurs = {
-        {'.', mono ? 0xFFFFFFu : 0xAAAAAAu}, {'o', 0xFFFFFFu}, {'#', 0x000000u},
-        {'d', mono ? 0x000000u : 0x555555u}, {'w', mono ? 0x000000u : 0xFFFFFFu},
+        {'.', mono ? 0xFFFFFFu : 0xAAAAAAu},
+        {'o', 0xFFFFFFu},
+        {'#', 0x000000u},
+        {'d', mono ? 0x000000u : 0x555555u},
+        {'w', mono ? 0x000000u : 0xFFFFFFu},
     };
     std::ifstream f(argv[2]);
     if (!f) {
@@ -40,7 +43,8 @@ int main(int argc, char** argv) {
             icones.emplace_back();
         } else {
             if (icones.empty() || ligne.size() != 16) {
-                std::cerr << argv[2] << ":" << numero << ": expected 16 characters after an 'icone' line\n";
+                std::cerr << argv[2] << ":" << numero
+                          << ": expected 16 characters after an 'icone' line\n";
                 return 1;
             }
             for (char c : ligne)
@@ -57,7 +61,8 @@ int main(int argc, char** argv) {
     }
     for (size_t k = 0; k < icones.size(); k++)
         if (static_cast<int>(icones[k].size()) != hauteur) {
-            std::cerr << argv[2] << ": icon " << k << " has " << icones[k].size() << " rows, not " << hauteur << "\n";
+            std::cerr << argv[2] << ": icon " << k << " has " << icones[k].size() << " rows, not "
+                      << hauteur << "\n";
             return 1;
         }
     FILE* sortie = std::fopen(argv[3], "wb");
@@ -69,8 +74,8 @@ int main(int argc, char** argv) {
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) return 1;
     png_init_io(png, sortie);
-    png_set_IHDR(png, info, 16, static_cast<png_uint_32>(hauteur * 5), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, 16, static_cast<png_uint_32>(hauteur * 5), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int k = 4; k >= 0; k--)
         for (const std::string& r : icones[static_cast<size_t>(k)]) {

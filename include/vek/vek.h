@@ -18,25 +18,25 @@ extern "C" {
  * byte; sizes include the NUL. */
 #pragma pack(push, 1)
 typedef struct VekEchange {
-    char commande_sortie[50];   /* 00h exit command of the last dialog step */
-    uint16_t resultat;          /* 32h result word of the last command */
-    char champ_courant[31];     /* 34h CHAMP_COURANT */
-    char touche_sortie[10];     /* 53h TOUCHE_SORTIE */
-    char contenu_champ[81];     /* 5Dh CONTENU_CHAMP */
-    char ancien_contenu[81];    /* AEh ANCIEN_CONTENU */
-    char valeur_lue[81];        /* FFh VALEUR_LUE */
-    uint8_t indice_courant;     /* 150h INDICE_COURANT */
-    uint8_t io_indice;          /* 151h IO_INDICE */
-    uint8_t contenu_modifie;    /* 152h content changed flag */
-    uint8_t click_souris;       /* 153h CLICK_SOURIS */
-    uint8_t double_click;       /* 154h DOUBLE_CLICK */
-    uint8_t l_souris;           /* 155h L_SOURIS */
-    uint8_t c_souris;           /* 156h C_SOURIS */
-    uint8_t fen_gauche;         /* 157h window origin: left column */
-    uint8_t fen_haut;           /* 158h window origin: first content row */
-    uint8_t fen_droite;         /* 159h window origin: right column */
-    uint8_t fen_bas;            /* 15Ah window origin: last row */
-    uint8_t langue;             /* 15Bh language number */
+    char commande_sortie[50]; /* 00h exit command of the last dialog step */
+    uint16_t resultat;        /* 32h result word of the last command */
+    char champ_courant[31];   /* 34h CHAMP_COURANT */
+    char touche_sortie[10];   /* 53h TOUCHE_SORTIE */
+    char contenu_champ[81];   /* 5Dh CONTENU_CHAMP */
+    char ancien_contenu[81];  /* AEh ANCIEN_CONTENU */
+    char valeur_lue[81];      /* FFh VALEUR_LUE */
+    uint8_t indice_courant;   /* 150h INDICE_COURANT */
+    uint8_t io_indice;        /* 151h IO_INDICE */
+    uint8_t contenu_modifie;  /* 152h content changed flag */
+    uint8_t click_souris;     /* 153h CLICK_SOURIS */
+    uint8_t double_click;     /* 154h DOUBLE_CLICK */
+    uint8_t l_souris;         /* 155h L_SOURIS */
+    uint8_t c_souris;         /* 156h C_SOURIS */
+    uint8_t fen_gauche;       /* 157h window origin: left column */
+    uint8_t fen_haut;         /* 158h window origin: first content row */
+    uint8_t fen_droite;       /* 159h window origin: right column */
+    uint8_t fen_bas;          /* 15Ah window origin: last row */
+    uint8_t langue;           /* 15Bh language number */
 } VekEchange;
 #pragma pack(pop)
 
@@ -49,32 +49,32 @@ typedef int16_t (*VekMmIni)(int16_t travail, int16_t kram, int16_t kxms, int16_t
 typedef void (*VekMmFermer)(void);
 typedef int16_t (*VekMmDebut)(void);
 typedef void (*VekMmFin)(void);
-typedef int16_t (*VekMmObjet)(int16_t objet);            /* mmuti, mmsto, mmmodif, mmlib */
+typedef int16_t (*VekMmObjet)(int16_t objet); /* mmuti, mmsto, mmmodif, mmlib */
 typedef int16_t (*VekMmCre)(uint16_t taille, int16_t priorite);
 typedef int16_t (*VekMmCons)(int16_t objet, int16_t valeur);
 typedef int16_t (*VekMmRea)(int16_t objet, uint16_t taille);
 typedef uint16_t (*VekMmTai)(int16_t objet);
-typedef void (*VekMmDrapeau)(int16_t drapeau);           /* mmopt, mmrapport */
+typedef void (*VekMmDrapeau)(int16_t drapeau); /* mmopt, mmrapport */
 
 /* Number of entries of the object address table (entry n: object n's data or null). */
 #define VEK_MM_OBJETS 201
 
 /* Initialisation table: 15 pointer-sized entries. */
 typedef struct VekTableInit {
-    void** adresses;     /* 0: object address table, VEK_MM_OBJETS entries */
-    VekMmIni MMINI;      /* 1 */
-    VekMmFermer MMFERMER;/* 2 */
-    VekMmDebut mmdebut;  /* 3 */
-    VekMmFin mmfin;      /* 4 */
-    VekMmObjet mmuti;    /* 5 */
-    VekMmObjet mmsto;    /* 6 */
-    VekMmObjet mmmodif;  /* 7 */
-    VekMmCre mmcre;      /* 8 */
-    VekMmCons mmcons;    /* 9 */
-    VekMmObjet mmlib;    /* 10 */
-    VekMmRea mmrea;      /* 11 */
-    VekMmTai mmtai;      /* 12 */
-    VekMmDrapeau mmopt;  /* 13 */
+    void** adresses;        /* 0: object address table, VEK_MM_OBJETS entries */
+    VekMmIni MMINI;         /* 1 */
+    VekMmFermer MMFERMER;   /* 2 */
+    VekMmDebut mmdebut;     /* 3 */
+    VekMmFin mmfin;         /* 4 */
+    VekMmObjet mmuti;       /* 5 */
+    VekMmObjet mmsto;       /* 6 */
+    VekMmObjet mmmodif;     /* 7 */
+    VekMmCre mmcre;         /* 8 */
+    VekMmCons mmcons;       /* 9 */
+    VekMmObjet mmlib;       /* 10 */
+    VekMmRea mmrea;         /* 11 */
+    VekMmTai mmtai;         /* 12 */
+    VekMmDrapeau mmopt;     /* 13 */
     VekMmDrapeau mmrapport; /* 14 */
 } VekTableInit;
 

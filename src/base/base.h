@@ -46,7 +46,7 @@ int16_t NUMINTERVALLE(int16_t* premier, int16_t* dernier, int16_t bas, int16_t h
 int16_t DATJOURSMOIS(int16_t mois, int16_t annee);
 int16_t DATVALIDE(char* texte);
 void DATPERMUTER(char* texte);
-void DATBARRES(char* texte);     // the area needs 9 bytes
+void DATBARRES(char* texte); // the area needs 9 bytes
 void DATSANSBARRES(char* texte);
 void DATTEXTE(char* destination); // 9 bytes
 void DATJOUR(char* destination);  // 4 bytes
@@ -61,7 +61,7 @@ int16_t FICLIRE(int16_t handle, int32_t position, uint16_t nombre, void* tampon)
 int16_t FICSUPPRIMER(const char* nom);
 int32_t FICTAILLENOM(const char* nom);
 uint16_t FICCHARGER(const char* nom, void* tampon, uint16_t maximum);
-int16_t FICCODEERREUR();             // the file error code of the last failed operation
+int16_t FICCODEERREUR();               // the file error code of the last failed operation
 void FICCODEERREURPOSER(int16_t code); // tests and the initialisation reset it
 
 // The search order for the kernel's own files: the bare name, "VEK3\", "\VEK3\", "C:\VEK3\".

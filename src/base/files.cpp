@@ -32,7 +32,8 @@ void FICCODEERREURPOSER(int16_t code) { codeErreur = code; }
 int16_t FICOUVRIR(const char* nom, int16_t mode, int16_t creerSiAbsent, int16_t creerToujours) {
     if (mode == 1 && creerToujours) return creer(nom);
     int erreur = 0;
-    int handle = plat::fileOpen(nom, mode == 1 ? plat::OpenMode::ReadWrite : plat::OpenMode::Read, &erreur);
+    int handle =
+        plat::fileOpen(nom, mode == 1 ? plat::OpenMode::ReadWrite : plat::OpenMode::Read, &erreur);
     if (handle >= 0) return static_cast<int16_t>(handle);
     if (erreur != plat::kDosFileNotFound) {
         codeErreur = 11;

@@ -44,7 +44,8 @@ void MSGECRIRE(const char* texte) {
     zone[longueur] = '$';
     zone[longueur + 1] = 0;
     // The display ends at the first "$", as the DOS print service does.
-    size_t affiche = static_cast<size_t>(static_cast<const char*>(std::memchr(zone, '$', longueur + 1)) - zone);
+    size_t affiche =
+        static_cast<size_t>(static_cast<const char*>(std::memchr(zone, '$', longueur + 1)) - zone);
     plat::consoleWrite(zone, affiche);
     if (journalActif) journaliser(zone, longueur);
 }

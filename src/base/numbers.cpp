@@ -6,7 +6,8 @@ int16_t NUMLIRE(const char* texte) {
     if (negatif) ++texte;
     // Computed in 32 bits (wrapping as the registers did), then cut to the low 16 bits.
     uint32_t valeur = 0;
-    for (; *texte >= '0' && *texte <= '9'; ++texte) valeur = valeur * 10 + static_cast<uint32_t>(*texte - '0');
+    for (; *texte >= '0' && *texte <= '9'; ++texte)
+        valeur = valeur * 10 + static_cast<uint32_t>(*texte - '0');
     if (negatif) valeur = 0u - valeur;
     return static_cast<int16_t>(static_cast<uint16_t>(valeur & 0xFFFF));
 }

@@ -8,10 +8,10 @@ namespace {
 
 // Upper-case unaccented letter of each byte 80h to A7h; 9Bh to 9Fh stay themselves.
 constexpr unsigned char kPliage[40] = {
-    'C', 'U', 'E', 'A', 'A', 'A', 'A', 'C', 'E', 'E', // 80h - 89h
-    'E', 'I', 'I', 'I', 'A', 'A', 'E', 'E', 'E', 'O', // 8Ah - 93h
-    'O', 'O', 'U', 'U', 'Y', 'O', 'U', 0x9B, 0x9C, 0x9D, // 94h - 9Dh
-    0x9E, 0x9F, 'A', 'I', 'O', 'U', 'N', 'N', 'A', 'O', // 9Eh - A7h
+    'C',  'U',  'E', 'A', 'A', 'A', 'A', 'C',  'E',  'E',  // 80h - 89h
+    'E',  'I',  'I', 'I', 'A', 'A', 'E', 'E',  'E',  'O',  // 8Ah - 93h
+    'O',  'O',  'U', 'U', 'Y', 'O', 'U', 0x9B, 0x9C, 0x9D, // 94h - 9Dh
+    0x9E, 0x9F, 'A', 'I', 'O', 'U', 'N', 'N',  'A',  'O',  // 9Eh - A7h
 };
 
 // The longest text the folded comparisons accept; longer operands always compare different.
@@ -31,8 +31,7 @@ size_t longueurBornee(const char* texte, size_t limite) {
 
 void CHNCOPIER(char* destination, const char* source) {
     // Forward byte copy: correct when the destination lies before the source.
-    while ((*destination++ = *source++) != 0) {
-    }
+    while ((*destination++ = *source++) != 0) {}
 }
 
 void CHNCOPIERN(char* destination, const char* source, uint16_t n) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// ---- Video driver --------------------------------------------------------------------------------
+// ---- Video driver
+// --------------------------------------------------------------------------------
 
 // The driver index: position in the driver table.
 enum : int16_t {
@@ -25,11 +26,11 @@ constexpr int kAffPilotes = 7;
 // One row of the driver table.
 struct AffPiloteLigne {
     char nom[4];
-    int16_t largeur, hauteur;    // pixels
-    int16_t colonnes, lignes;    // cells
-    uint8_t hauteurCellule;      // pixels
-    uint8_t relief;              // three-dimensional frames
-    uint16_t segmentTexte;       // B000h or B800h
+    int16_t largeur, hauteur; // pixels
+    int16_t colonnes, lignes; // cells
+    uint8_t hauteurCellule;   // pixels
+    uint8_t relief;           // three-dimensional frames
+    uint16_t segmentTexte;    // B000h or B800h
 };
 extern const AffPiloteLigne kAffTablePilotes[kAffPilotes];
 
@@ -39,16 +40,16 @@ using AffEntree = void (*)(uint16_t lettre, const uint16_t* mots, uint16_t nombr
 
 // The display state, one instance, set by AFFINIT and read by everybody.
 struct AffEtat {
-    uint8_t charge = 0;          // 1 while a driver is loaded
-    int16_t indice = 0;          // driver index, 0 when none is loaded
-    char nom[4] = {};            // driver name, upper case
+    uint8_t charge = 0; // 1 while a driver is loaded
+    int16_t indice = 0; // driver index, 0 when none is loaded
+    char nom[4] = {};   // driver name, upper case
     int16_t colonnes = 0, lignes = 0;
     uint8_t largeurCellule = 8;
     uint8_t hauteurCellule = 0;
     int16_t largeur = 0, hauteur = 0; // screen in pixels
     uint8_t relief = 0;
-    uint8_t* ecranTexte = nullptr;    // the 4000 bytes of the text screen
-    AffEntree entree = nullptr;       // fallback entry while no driver is loaded
+    uint8_t* ecranTexte = nullptr; // the 4000 bytes of the text screen
+    AffEntree entree = nullptr;    // fallback entry while no driver is loaded
 };
 extern AffEtat affEtat;
 
@@ -88,7 +89,8 @@ std::string AFFAPPELTEXTE(const AffAppel& appel);
 // Every recorded call in that form, in order.
 std::vector<std::string> AFFENREGISTREMENTTEXTES();
 
-// ---- Clip window and drawing calls ---------------------------------------------------------------
+// ---- Clip window and drawing calls
+// ---------------------------------------------------------------
 
 // The clip window: cell bounds and the same window in pixels. A pair that lies wholly off the
 // screen is -1, -1 and nothing is drawn.
@@ -123,7 +125,8 @@ int16_t AFFBITMAP(const uint8_t* donnees, int16_t colonne, int16_t ligne, int16_
 int16_t AFFBMOBJET(const void* objet, int16_t colonne, int16_t ligne, int16_t largeurBoite,
                    int16_t hauteurBoite, uint32_t taille);
 
-// ---- Colour tables, window origin and widgets ------------------------------------------------------
+// ---- Colour tables, window origin and widgets
+// ------------------------------------------------------
 
 constexpr int kAffTableCouleurs = 31;
 constexpr int kAffPalette = 32;
@@ -181,7 +184,7 @@ void AFFICONESFIN();
 
 // The icons of the strip.
 enum : int16_t {
-    kAffIconeCase = 0,     // check box off (1: on)
-    kAffIconeChoix = 2,    // choice button off (3: on)
-    kAffIconeFermer = 4,   // close box of a title bar
+    kAffIconeCase = 0,   // check box off (1: on)
+    kAffIconeChoix = 2,  // choice button off (3: on)
+    kAffIconeFermer = 4, // close box of a title bar
 };

@@ -11,7 +11,7 @@
 #include "platform/plat_video.h"
 
 const AffPiloteLigne kAffTablePilotes[kAffPilotes] = {
-    {"TXT", 0, 0, 80, 25, 0, 1, 0xB000},   {"CGA", 640, 200, 80, 25, 8, 0, 0xB800},
+    {"TXT", 0, 0, 80, 25, 0, 1, 0xB000},      {"CGA", 640, 200, 80, 25, 8, 0, 0xB800},
     {"HER", 720, 350, 90, 35, 10, 0, 0xB000}, {"EGA", 640, 350, 80, 29, 12, 1, 0xB800},
     {"EG2", 640, 350, 80, 35, 10, 1, 0xB800}, {"VGA", 640, 480, 80, 30, 16, 1, 0xB800},
     {"VG2", 640, 480, 80, 34, 14, 1, 0xB800},
@@ -24,8 +24,8 @@ namespace {
 // While no driver is loaded, every operation ends here.
 void entreeSecours(uint16_t, const uint16_t*, uint16_t) { MSGATTENTE("PAS DE PILOTE VIDEO"); }
 
-void* gBloc = nullptr;          // the DOS memory block holding the driver file
-void* gModule = nullptr;        // the loaded module
+void* gBloc = nullptr;   // the DOS memory block holding the driver file
+void* gModule = nullptr; // the loaded module
 bool gEnregistrer = false;
 std::vector<AffAppel> gAppels;
 
@@ -56,12 +56,13 @@ void enregistrer(char lettre, const uint16_t* mots, uint16_t nombre) {
     AffAppel a;
     a.lettre = lettre;
     auto adresse = [](const uint16_t* m) {
-        uint64_t v = uint64_t(m[0]) | uint64_t(m[1]) << 16 | uint64_t(m[2]) << 32 | uint64_t(m[3]) << 48;
+        uint64_t v =
+            uint64_t(m[0]) | uint64_t(m[1]) << 16 | uint64_t(m[2]) << 32 | uint64_t(m[3]) << 48;
         return reinterpret_cast<const void*>(uintptr_t(v));
     };
     if (lettre == 'a' && nombre >= 10) {
-        a.mots = {int16_t(mots[0]), int16_t(mots[1]), int16_t(mots[6]), int16_t(mots[7]), int16_t(mots[8]),
-                  int16_t(mots[9])};
+        a.mots = {int16_t(mots[0]), int16_t(mots[1]), int16_t(mots[6]),
+                  int16_t(mots[7]), int16_t(mots[8]), int16_t(mots[9])};
         const char* t = static_cast<const char*>(adresse(mots + 2));
         int n = int16_t(mots[6]);
         if (t && n > 0) a.texte.assign(t, size_t(n));
@@ -113,10 +114,19 @@ int16_t AFFDETECTE() {
     uint8_t code = 0;
     if (plat::biosDisplayCombination(&code)) {
         switch (code) {
-        case 2: case 10: case 11: case 12: return kAffCga;
-        case 4: case 5: return kAffEga;
-        case 7: case 8: return kAffVga;
-        default: return kAffTxt;
+        case 2:
+        case 10:
+        case 11:
+        case 12:
+            return kAffCga;
+        case 4:
+        case 5:
+            return kAffEga;
+        case 7:
+        case 8:
+            return kAffVga;
+        default:
+            return kAffTxt;
         }
     }
     if (plat::biosEgaInfo() != 0x10) return kAffEga;

@@ -18,12 +18,9 @@ struct Decalage {
 
 // Where the frame line runs inside the border cells, per driver and variant -1, 0, 1.
 constexpr Decalage kPlacements[kAffPilotes][3] = {
-    {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},
-    {{6, 7, 0, 0}, {5, 5, 2, 2}, {0, 0, 7, 7}},
-    {{6, 9, 0, 0}, {5, 6, 2, 3}, {0, 0, 7, 9}},
-    {{6, 11, 0, 0}, {5, 7, 2, 4}, {0, 0, 7, 11}},
-    {{6, 9, 0, 0}, {5, 6, 2, 3}, {0, 0, 7, 9}},
-    {{6, 15, 0, 0}, {5, 9, 2, 6}, {0, 0, 7, 15}},
+    {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},   {{6, 7, 0, 0}, {5, 5, 2, 2}, {0, 0, 7, 7}},
+    {{6, 9, 0, 0}, {5, 6, 2, 3}, {0, 0, 7, 9}},   {{6, 11, 0, 0}, {5, 7, 2, 4}, {0, 0, 7, 11}},
+    {{6, 9, 0, 0}, {5, 6, 2, 3}, {0, 0, 7, 9}},   {{6, 15, 0, 0}, {5, 9, 2, 6}, {0, 0, 7, 15}},
     {{6, 13, 0, 0}, {5, 8, 2, 5}, {0, 0, 7, 13}},
 };
 
@@ -39,16 +36,17 @@ void ligne(int c, int x0, int y0, int x1, int y1) {
 
 } // namespace
 
-void AFFRELIEF(int16_t couleurHautGauche, int16_t couleurBasDroite, int16_t x0, int16_t y0, int16_t x1,
-               int16_t y1) {
+void AFFRELIEF(int16_t couleurHautGauche, int16_t couleurBasDroite, int16_t x0, int16_t y0,
+               int16_t x1, int16_t y1) {
     AFFLIGNE(couleurBasDroite, x0, y1, x1, y1);
     AFFLIGNE(couleurBasDroite, x1, y0, x1, y1);
     AFFLIGNE(couleurHautGauche, x0, y0, x1, y0);
     AFFLIGNE(couleurHautGauche, x0, y0, x0, y1);
 }
 
-void AFFCADRE(int16_t premiereColonne, int16_t premiereLigne, int16_t derniereColonne, int16_t derniereLigne,
-              uint8_t style, int8_t variante, int16_t couleurFond, uint8_t remplir) {
+void AFFCADRE(int16_t premiereColonne, int16_t premiereLigne, int16_t derniereColonne,
+              int16_t derniereLigne, uint8_t style, int8_t variante, int16_t couleurFond,
+              uint8_t remplir) {
     int v = variante; // a variant byte of 255 arrives as -1
     if (v < -1 || v > 1) v = 1;
     int clair = affCouleur(20), sombre = affCouleur(21);
@@ -76,7 +74,8 @@ void AFFCADRE(int16_t premiereColonne, int16_t premiereLigne, int16_t derniereCo
     int hautGauche = base == 1 ? clair : sombre;
     int basDroite = base == 0 ? clair : sombre;
     if (affEtat.relief)
-        AFFRELIEF(int16_t(hautGauche), int16_t(basDroite), int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1));
+        AFFRELIEF(int16_t(hautGauche), int16_t(basDroite), int16_t(x0), int16_t(y0), int16_t(x1),
+                  int16_t(y1));
     else
         AFFRECT(int16_t(sombre), 0, int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1));
     if (!double_) return;
@@ -86,18 +85,19 @@ void AFFCADRE(int16_t premiereColonne, int16_t premiereLigne, int16_t derniereCo
         ligne(sombre, x0 + 1, y0 + 1, x0 + 1, y1 - 1);
         return;
     }
-    AFFRELIEF(int16_t(hautGauche), int16_t(basDroite), int16_t(x0 + 1), int16_t(y0 + 1), int16_t(x1 - 1),
-              int16_t(y1 - 1));
+    AFFRELIEF(int16_t(hautGauche), int16_t(basDroite), int16_t(x0 + 1), int16_t(y0 + 1),
+              int16_t(x1 - 1), int16_t(y1 - 1));
 }
 
-void AFFOBJCADRE(int16_t premiereColonne, int16_t premiereLigne, int16_t derniereColonne, int16_t derniereLigne,
-                 uint8_t fond, uint8_t style, int8_t variante, uint8_t remplir) {
+void AFFOBJCADRE(int16_t premiereColonne, int16_t premiereLigne, int16_t derniereColonne,
+                 int16_t derniereLigne, uint8_t fond, uint8_t style, int8_t variante,
+                 uint8_t remplir) {
     AFFCADRE(colonneAbs(premiereColonne), ligneAbs(premiereLigne), colonneAbs(derniereColonne),
              ligneAbs(derniereLigne), style, variante, affCouleur(22 + fond), remplir);
 }
 
-void AFFBOUTON(int16_t colonne, int16_t ligne, int16_t largeur, int16_t hauteur, uint8_t jeu, uint16_t style,
-               int8_t variante, const char* libelle) {
+void AFFBOUTON(int16_t colonne, int16_t ligne, int16_t largeur, int16_t hauteur, uint8_t jeu,
+               uint16_t style, int8_t variante, const char* libelle) {
     int16_t c = uint8_t(affOrigine.gauche + colonne), r = uint8_t(affOrigine.premiere + ligne);
     int n = libelle ? CHNLONGUEUR(libelle) : 0;
     if (n > largeur) n = largeur;
@@ -114,8 +114,8 @@ void AFFBOUTON(int16_t colonne, int16_t ligne, int16_t largeur, int16_t hauteur,
     int16_t c1 = int16_t(c + largeur - 1), r1 = int16_t(r + hauteur - 1);
     auto etiquette = [&] {
         if (n > 0)
-            AFFTEXTE(int16_t(c + largeur / 2 - n / 2), int16_t(r + hauteur / 2), int16_t(n), libelle,
-                     uint8_t(attribut), int16_t(style));
+            AFFTEXTE(int16_t(c + largeur / 2 - n / 2), int16_t(r + hauteur / 2), int16_t(n),
+                     libelle, uint8_t(attribut), int16_t(style));
     };
     if (variante == -1) {
         cadre = cadre == 1 ? 3 : 2;
@@ -128,10 +128,10 @@ void AFFBOUTON(int16_t colonne, int16_t ligne, int16_t largeur, int16_t hauteur,
     }
 }
 
-int16_t AFFOBJTEXTE(int16_t colonne, int16_t ligne, int16_t longueurMax, uint8_t avantPlan, uint8_t arrierePlan,
-                    uint8_t style, const char* texte) {
-    return AFFTEXTE(colonneAbs(colonne), ligneAbs(ligne), longueurMax, texte, AFFATTR(avantPlan, arrierePlan),
-                    style);
+int16_t AFFOBJTEXTE(int16_t colonne, int16_t ligne, int16_t longueurMax, uint8_t avantPlan,
+                    uint8_t arrierePlan, uint8_t style, const char* texte) {
+    return AFFTEXTE(colonneAbs(colonne), ligneAbs(ligne), longueurMax, texte,
+                    AFFATTR(avantPlan, arrierePlan), style);
 }
 
 void AFFSAISIE(int16_t colonne, int16_t ligne, int16_t largeur, int16_t hauteur, uint8_t avantPlan,
@@ -147,16 +147,24 @@ void AFFSAISIE(int16_t colonne, int16_t ligne, int16_t largeur, int16_t hauteur,
     if (longueur > n) longueur = n;
     int debut = -1;
     switch ((style >> 3) & 3) {
-    case 0: debut = 0; break;
-    case 1: debut = n - longueur; break;
-    case 2: debut = (n - longueur) / 2; break;
-    default: break; // no text shown
+    case 0:
+        debut = 0;
+        break;
+    case 1:
+        debut = n - longueur;
+        break;
+    case 2:
+        debut = (n - longueur) / 2;
+        break;
+    default:
+        break; // no text shown
     }
     if (debut >= 0 && longueur > 0) std::memcpy(champ + debut, texte, size_t(longueur));
     style &= uint8_t(~0x18);
     uint8_t attribut = AFFATTR(uint8_t(avantPlan & 0x7F), arrierePlan);
     if (!encadre) {
-        if (n > 0) AFFTEXTE(colonneAbs(colonne), ligneAbs(ligne), int16_t(n), champ, attribut, style);
+        if (n > 0)
+            AFFTEXTE(colonneAbs(colonne), ligneAbs(ligne), int16_t(n), champ, attribut, style);
         return;
     }
     AFFOBJCADRE(colonne, ligne, int16_t(colonne + n + 1), int16_t(ligne + 2), 0, 0, -1, 0);
@@ -164,23 +172,25 @@ void AFFSAISIE(int16_t colonne, int16_t ligne, int16_t largeur, int16_t hauteur,
     int x = 8 * (colonneAbs(colonne) + 1) - 1;
     int y = h * (ligneAbs(ligne) + 1);
     AFFLIGNE(affCouleur(arrierePlan), int16_t(x), int16_t(y), int16_t(x), int16_t(y + h - 1));
-    if (n > 0) AFFTEXTE(colonneAbs(colonne + 1), ligneAbs(ligne + 1), int16_t(n), champ, attribut, style);
+    if (n > 0)
+        AFFTEXTE(colonneAbs(colonne + 1), ligneAbs(ligne + 1), int16_t(n), champ, attribut, style);
 }
 
-void AFFOBJPAVE(int16_t premiereColonne, int16_t premiereLigne, int16_t derniereColonne, int16_t derniereLigne,
-                uint8_t couleur) {
+void AFFOBJPAVE(int16_t premiereColonne, int16_t premiereLigne, int16_t derniereColonne,
+                int16_t derniereLigne, uint8_t couleur) {
     AFFPAVE(affCouleur(couleur), colonneAbs(premiereColonne), ligneAbs(premiereLigne),
             colonneAbs(derniereColonne), ligneAbs(derniereLigne));
 }
 
 namespace {
 
-void caseOuChoix(int16_t colonne, int16_t ligne, int16_t largeur, int16_t hauteur, uint8_t avantPlan,
-                 uint8_t arrierePlan, uint8_t style, int icone, const char* libelle) {
+void caseOuChoix(int16_t colonne, int16_t ligne, int16_t largeur, int16_t hauteur,
+                 uint8_t avantPlan, uint8_t arrierePlan, uint8_t style, int icone,
+                 const char* libelle) {
     AFFICONE(colonneAbs(colonne), ligneAbs(ligne + hauteur / 2), int16_t(icone));
     if (largeur > 3)
-        AFFTEXTE(colonneAbs(colonne + 3), ligneAbs(ligne + hauteur / 2), int16_t(largeur - 3), libelle,
-                 AFFATTR(avantPlan, arrierePlan), style);
+        AFFTEXTE(colonneAbs(colonne + 3), ligneAbs(ligne + hauteur / 2), int16_t(largeur - 3),
+                 libelle, AFFATTR(avantPlan, arrierePlan), style);
 }
 
 } // namespace
@@ -196,7 +206,9 @@ void AFFCHOIX(int16_t colonne, int16_t ligne, int16_t largeur, int16_t hauteur, 
 }
 
 void AFFICONE(int16_t colonne, int16_t ligne, int16_t icone) {
-    if (!affIcones || icone < 0 || icone >= int16_t(sizeof kLargeursIcones / sizeof kLargeursIcones[0])) return;
+    if (!affIcones || icone < 0 ||
+        icone >= int16_t(sizeof kLargeursIcones / sizeof kLargeursIcones[0]))
+        return;
     mmdebut();
     if (mmuti(affIcones) && mmAdresses[affIcones]) {
         const uint8_t* o = static_cast<const uint8_t*>(mmAdresses[affIcones]);
@@ -206,15 +218,16 @@ void AFFICONE(int16_t colonne, int16_t ligne, int16_t icone) {
             int h = affEtat.hauteurCellule;
             uint32_t decalage = 8 + uint32_t(icone) * 2 * h * (plans == 4 ? 4 : 1);
             if (decalage < taille)
-                AFFBITMAP(o + decalage, colonne, ligne, 2, int16_t(h), plans == 4 ? 1 : 0, kLargeursIcones[icone], 1,
-                          taille - decalage);
+                AFFBITMAP(o + decalage, colonne, ligne, 2, int16_t(h), plans == 4 ? 1 : 0,
+                          kLargeursIcones[icone], 1, taille - decalage);
         }
     }
     mmfin();
 }
 
-void AFFLISTE(int16_t colonne, int16_t ligne, int16_t largeur, int16_t nombreLignes, uint8_t avantPlan,
-              uint8_t arrierePlan, uint8_t style, int16_t contenu, int16_t indice, int16_t surlignee) {
+void AFFLISTE(int16_t colonne, int16_t ligne, int16_t largeur, int16_t nombreLignes,
+              uint8_t avantPlan, uint8_t arrierePlan, uint8_t style, int16_t contenu,
+              int16_t indice, int16_t surlignee) {
     int premiere = 0, derniere = nombreLignes - 1;
     if (indice != -1) {
         if (indice < -1 || indice >= nombreLignes) return;
@@ -232,7 +245,8 @@ void AFFLISTE(int16_t colonne, int16_t ligne, int16_t largeur, int16_t nombreLig
     int16_t c = colonneAbs(colonne), c1 = int16_t(c + largeur - 1);
     for (int i = premiere; i <= derniere; ++i) {
         int16_t r = ligneAbs(ligne + i);
-        const uint8_t* enreg = lignes && (uint32_t(i) + 1) * pas <= taille ? lignes + uint32_t(i) * pas : nullptr;
+        const uint8_t* enreg =
+            lignes && (uint32_t(i) + 1) * pas <= taille ? lignes + uint32_t(i) * pas : nullptr;
         uint8_t encre = enreg && enreg[0] != 0xFF ? enreg[0] : avantPlan;
         uint8_t attribut = AFFATTR(encre, arrierePlan);
         int remplissage = attribut >> 4;
@@ -258,7 +272,8 @@ void AFFLISTE(int16_t colonne, int16_t ligne, int16_t largeur, int16_t nombreLig
     mmfin();
 }
 
-void AFFMARQUES(int16_t premiereColonne, int16_t premiereLigne, int16_t derniereColonne, int16_t derniereLigne) {
+void AFFMARQUES(int16_t premiereColonne, int16_t premiereLigne, int16_t derniereColonne,
+                int16_t derniereLigne) {
     int h = affEtat.hauteurCellule;
     int x0 = 8 * colonneAbs(premiereColonne), y0 = h * ligneAbs(premiereLigne);
     int x1 = 8 * (colonneAbs(derniereColonne) + 1) - 1, y1 = h * (ligneAbs(derniereLigne) + 1) - 1;

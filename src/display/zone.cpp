@@ -30,7 +30,8 @@ void ligneDirecte(int couleur, int x0, int y0, int x1, int y1) {
 }
 
 void blocDirect(int couleur, int y, int x, int hauteur, int largeur) {
-    uint16_t m[5] = {uint16_t(couleur), uint16_t(y), uint16_t(x), uint16_t(hauteur), uint16_t(largeur)};
+    uint16_t m[5] = {uint16_t(couleur), uint16_t(y), uint16_t(x), uint16_t(hauteur),
+                     uint16_t(largeur)};
     AFFAPPELER('r', m, 5);
 }
 
@@ -70,7 +71,8 @@ int16_t AFFVISIBLE(int16_t premiereColonne, int16_t premiereLigne, int16_t derni
                    int16_t derniereLigne) {
     if (zoneVide()) return 0;
     int c0 = premiereColonne, c1 = derniereColonne, r0 = premiereLigne, r1 = derniereLigne;
-    return couper(c0, c1, affZone.colonne0, affZone.colonne1) && couper(r0, r1, affZone.ligne0, affZone.ligne1)
+    return couper(c0, c1, affZone.colonne0, affZone.colonne1) &&
+                   couper(r0, r1, affZone.ligne0, affZone.ligne1)
                ? 1
                : 0;
 }
@@ -112,18 +114,19 @@ void AFFRECT(int16_t couleur, int16_t plein, int16_t x0, int16_t y0, int16_t x1,
     for (int x = 8 * (b + 1); x <= a1; ++x) ligneDirecte(couleur, x, b0, x, b1);
 }
 
-void AFFPAVE(int16_t couleur, int16_t premiereColonne, int16_t premiereLigne, int16_t derniereColonne,
-             int16_t derniereLigne) {
+void AFFPAVE(int16_t couleur, int16_t premiereColonne, int16_t premiereLigne,
+             int16_t derniereColonne, int16_t derniereLigne) {
     if (zoneVide()) return;
     int c0 = premiereColonne, c1 = derniereColonne, r0 = premiereLigne, r1 = derniereLigne;
-    if (!couper(c0, c1, affZone.colonne0, affZone.colonne1) || !couper(r0, r1, affZone.ligne0, affZone.ligne1))
+    if (!couper(c0, c1, affZone.colonne0, affZone.colonne1) ||
+        !couper(r0, r1, affZone.ligne0, affZone.ligne1))
         return;
     int h = affEtat.hauteurCellule;
     blocDirect(couleur, h * r0, c0, h * (r1 - r0 + 1), c1 - c0 + 1);
 }
 
-int16_t AFFTEXTE(int16_t colonne, int16_t ligne, int16_t longueurMax, const char* texte, uint8_t attribut,
-                 int16_t style) {
+int16_t AFFTEXTE(int16_t colonne, int16_t ligne, int16_t longueurMax, const char* texte,
+                 uint8_t attribut, int16_t style) {
     if (zoneVide() || !texte || ligne < affZone.ligne0 || ligne > affZone.ligne1) return 0;
     int longueur = CHNLONGUEUR(texte);
     int n = longueur;
@@ -131,8 +134,8 @@ int16_t AFFTEXTE(int16_t colonne, int16_t ligne, int16_t longueurMax, const char
     if (n == 0) return 0;
     int c0 = colonne, c1 = colonne + n - 1;
     if (!couper(c0, c1, affZone.colonne0, affZone.colonne1)) return 0;
-    uint16_t m[10] = {uint16_t(ligne), uint16_t(c0), 0, 0, 0, 0, uint16_t(c1 - c0 + 1), attribut,
-                      uint16_t(style), 0};
+    uint16_t m[10] = {uint16_t(ligne), uint16_t(c0),    0, 0, 0, 0, uint16_t(c1 - c0 + 1),
+                      attribut,        uint16_t(style), 0};
     affMotsAdresse(m + 2, texte + (c0 - colonne));
     AFFAPPELER('a', m, 10);
     return int16_t(longueur);
@@ -153,7 +156,8 @@ void AFFCURSEUR(int16_t etat, int16_t mode, int16_t premiereColonne, int16_t der
 }
 
 int16_t AFFBITMAP(const uint8_t* donnees, int16_t colonne, int16_t ligne, int16_t octetsParLigne,
-                  int16_t hauteur, int16_t plans, int16_t largeurBoite, int16_t hauteurBoite, uint32_t taille) {
+                  int16_t hauteur, int16_t plans, int16_t largeurBoite, int16_t hauteurBoite,
+                  uint32_t taille) {
     if (!donnees || zoneVide() || octetsParLigne <= 0 || hauteur <= 0) return 1;
     const int h = affEtat.hauteurCellule;
     const int H = h * hauteurBoite;
@@ -173,7 +177,8 @@ int16_t AFFBITMAP(const uint8_t* donnees, int16_t colonne, int16_t ligne, int16_
     int x1 = x0 + std::min<int>(octetsParLigne, largeurBoite) - 1;
     int cy0 = y0, cy1 = y1, cx0 = x0, cx1 = x1;
     if (y1 < y0 || x1 < x0) return 1;
-    if (!couper(cy0, cy1, affZone.y0, affZone.y1) || !couper(cx0, cx1, affZone.colonne0, affZone.colonne1))
+    if (!couper(cy0, cy1, affZone.y0, affZone.y1) ||
+        !couper(cx0, cx1, affZone.colonne0, affZone.colonne1))
         return 1;
     int largeur = cx1 - cx0 + 1;
     // Bytes the driver reads for one row, from the row's first visible byte.
@@ -181,7 +186,14 @@ int16_t AFFBITMAP(const uint8_t* donnees, int16_t colonne, int16_t ligne, int16_
     int64_t decalage = int64_t(saut + (y1 - cy1)) * S + (cx0 - x0);
     for (int yy = cy1; yy >= cy0; --yy, decalage += S) {
         if (decalage + besoin > int64_t(taille)) break; // the data ends here
-        uint16_t m[9] = {0, 0, 0, 0, uint16_t(yy), uint16_t(cx0), uint16_t(largeur), uint16_t(octetsParLigne),
+        uint16_t m[9] = {0,
+                         0,
+                         0,
+                         0,
+                         uint16_t(yy),
+                         uint16_t(cx0),
+                         uint16_t(largeur),
+                         uint16_t(octetsParLigne),
                          uint16_t(plans ? 1 : 0)};
         affMotsAdresse(m, donnees + decalage);
         AFFAPPELER('b', m, 9);
@@ -194,6 +206,6 @@ int16_t AFFBMOBJET(const void* objet, int16_t colonne, int16_t ligne, int16_t la
     if (!objet || taille < 8) return 1;
     const uint8_t* o = static_cast<const uint8_t*>(objet);
     auto mot = [o](int i) { return int16_t(o[i] | o[i + 1] << 8); };
-    return AFFBITMAP(o + 8, colonne, ligne, mot(2), mot(4), mot(6) != 1 ? 1 : 0, largeurBoite, hauteurBoite,
-                     taille - 8);
+    return AFFBITMAP(o + 8, colonne, ligne, mot(2), mot(4), mot(6) != 1 ? 1 : 0, largeurBoite,
+                     hauteurBoite, taille - 8);
 }

@@ -13,7 +13,7 @@ struct Curseur {
     uint8_t clignote = 0;
     uint8_t premiereColonne = 0, derniereColonne = 0;
     uint8_t premiereLigne = 0, derniereLigne = 0;
-    bool phase = false;     // the blink phase: on or off
+    bool phase = false;      // the blink phase: on or off
     uint16_t debutPhase = 0; // low 16 bits of the tick count when the phase started
 };
 Curseur curseur;
@@ -25,19 +25,16 @@ int16_t imbrication = -1;
 
 void MONTRERCURSEURS(int16_t drapeau) {
     if (drapeau == 0) {
-        if (SOURISPRESENTE())
-            plat::mouseShowPointer(false);
+        if (SOURISPRESENTE()) plat::mouseShowPointer(false);
         --imbrication;
     } else {
         ++imbrication;
     }
-    if (imbrication > 0)
-        imbrication = 0;
+    if (imbrication > 0) imbrication = 0;
     const int16_t visible = imbrication == 0 && curseur.phase ? 1 : 0;
     AFFCURSEUR(visible, curseur.mode, curseur.premiereColonne, curseur.derniereColonne,
                curseur.premiereLigne, curseur.derniereLigne);
-    if (drapeau != 0 && SOURISPRESENTE())
-        plat::mouseShowPointer(true);
+    if (drapeau != 0 && SOURISPRESENTE()) plat::mouseShowPointer(true);
 }
 
 void CURSEURPLACE(int16_t mode, int16_t clignote, int16_t premiereColonne, int16_t derniereColonne,
@@ -59,8 +56,7 @@ void CURSEURRELANCE() {
 
 void curseurPasClignotement() {
     const uint16_t maintenant = TEMPSTOPS();
-    if (static_cast<uint16_t>(maintenant - curseur.debutPhase) <= 8)
-        return;
+    if (static_cast<uint16_t>(maintenant - curseur.debutPhase) <= 8) return;
     curseur.debutPhase = maintenant;
     if (curseur.clignote) {
         MONTRERCURSEURS(0);

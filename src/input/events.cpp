@@ -55,17 +55,15 @@ constexpr int evtSuivant(int i) { return i == kEvtFile - 1 ? 0 : i + 1; }
 // Takes the oldest event into the current event; false when the queue is empty.
 bool evtPrendre() {
     const int i = evtLecture;
-    if (i == evtEcriture)
-        return false;
+    if (i == evtEcriture) return false;
     evtCourant = evtFile[i];
     evtLecture = evtSuivant(i);
-    if (evtCourant.genre != 'S')
-        return true;
+    if (evtCourant.genre != 'S') return true;
     evtDouble = false;
     if (evtCourant.masque & kEvtGaucheAppui) {
         const uint32_t ecart = evtCourant.tops - evtAppuiTops;
-        evtDouble = std::abs(evtCourant.x - evtAppuiX) <= 5 && std::abs(evtCourant.y - evtAppuiY) <= 5 &&
-                    ecart < 9;
+        evtDouble = std::abs(evtCourant.x - evtAppuiX) <= 5 &&
+                    std::abs(evtCourant.y - evtAppuiY) <= 5 && ecart < 9;
         evtTenu = true;
         evtAppuiX = evtCourant.x;
         evtAppuiY = evtCourant.y;
@@ -80,8 +78,7 @@ bool evtPrendre() {
 void evtPoser(uint8_t genre, uint32_t tops, uint8_t boutons, uint8_t masque, int16_t x, int16_t y) {
     const int i = evtEcriture;
     const int suivant = evtSuivant(i);
-    if (suivant == evtLecture)
-        return; // full: the event is lost
+    if (suivant == evtLecture) return; // full: the event is lost
     evtFile[i] = EvtEnregistrement{genre, tops, boutons, masque, x, y};
     evtDernierEcrit = i;
     evtEcriture = suivant;
@@ -97,15 +94,13 @@ uint32_t evtEcheance() {
     if (curseurClignote()) {
         const uint16_t ecoule = static_cast<uint16_t>(TEMPSTOPS() - curseurDebutPhase());
         const uint32_t r = ecoule >= 9 ? 0 : 9u - ecoule;
-        if (r < reste)
-            reste = r;
+        if (r < reste) reste = r;
     }
     if (evtTenu) {
         const uint32_t ecoule = maintenant - evtAppuiTops;
         const uint32_t du = evtDelaiRepetition() + 1;
         const uint32_t r = ecoule >= du ? 0 : du - ecoule;
-        if (r < reste)
-            reste = r;
+        if (r < reste) reste = r;
     }
     return maintenant + reste;
 }
@@ -115,17 +110,14 @@ uint32_t evtEcheance() {
 // exhausted, the window closed) a poll loop that keeps waiting ends the program.
 bool evtAttendre() {
     uint16_t touche = 0;
-    if (evtLecture != evtEcriture || plat::keyPeek(&touche))
-        return false;
+    if (evtLecture != evtEcriture || plat::keyPeek(&touche)) return false;
     const int ms = plat::clockMsUntil(evtEcheance());
-    if (ms <= 0)
-        return false;
+    if (ms <= 0) return false;
     if (plat::backend().pump(ms)) {
         evtSansEntree = 0;
         return true;
     }
-    if (++evtSansEntree >= kEvtSansEntreeMax)
-        plat::scriptEpuise();
+    if (++evtSansEntree >= kEvtSansEntreeMax) plat::scriptEpuise();
     return true;
 }
 
@@ -135,18 +127,16 @@ void SOURISGESTIONNAIRE(uint16_t conditions, uint16_t boutons, int16_t x, int16_
     const int dernier = evtDernierEcrit;
     if (boutons == 0 && dernier >= 0) {
         const EvtEnregistrement& d = evtFile[dernier];
-        if (d.genre == 'S' && d.boutons == 0 && d.masque == kEvtBougee)
-            return;
+        if (d.genre == 'S' && d.boutons == 0 && d.masque == kEvtBougee) return;
     }
-    evtPoser('S', plat::clockTicks(), static_cast<uint8_t>(boutons), static_cast<uint8_t>(conditions),
-             x, y);
+    evtPoser('S', plat::clockTicks(), static_cast<uint8_t>(boutons),
+             static_cast<uint8_t>(conditions), x, y);
 }
 
 void EVTVIDER() { evtLecture = evtEcriture; }
 
 void SOURISINIT() {
-    if (sourisInstallee)
-        return;
+    if (sourisInstallee) return;
     EVTVIDER();
     sourisPresente = plat::mouseInstall(SOURISGESTIONNAIRE, 0x1F);
     if (sourisPresente) {
@@ -162,14 +152,12 @@ void SOURISINIT() {
 }
 
 void SOURISFIN() {
-    if (sourisInstallee && sourisPresente)
-        plat::mouseRemove();
+    if (sourisInstallee && sourisPresente) plat::mouseRemove();
     sourisInstallee = false;
 }
 
 int16_t EVTLIRE() {
-    if (!(evtAttenteActive && evtInactif && evtAttendre()))
-        plat::backend().pump(0);
+    if (!(evtAttenteActive && evtInactif && evtAttendre())) plat::backend().pump(0);
     curseurPasClignotement();
 
     int16_t code = kEvtRien;

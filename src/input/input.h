@@ -29,11 +29,12 @@ const char* CLAVDERNIERNOM();
 // One mouse event as the handler records it; 11 bytes.
 #pragma pack(push, 1)
 struct EvtEnregistrement {
-    uint8_t genre;     // 'S' a mouse event, 'X' the placeholder queued at installation
-    uint32_t tops;     // BIOS tick count when the event was recorded
-    uint8_t boutons;   // bit 0 left, bit 1 right
-    uint8_t masque;    // bit 0 moved, 1 left pressed, 2 left released, 3 right pressed, 4 right released
-    int16_t x;         // pointer position in pixels
+    uint8_t genre;   // 'S' a mouse event, 'X' the placeholder queued at installation
+    uint32_t tops;   // BIOS tick count when the event was recorded
+    uint8_t boutons; // bit 0 left, bit 1 right
+    uint8_t
+        masque; // bit 0 moved, 1 left pressed, 2 left released, 3 right pressed, 4 right released
+    int16_t x;  // pointer position in pixels
     int16_t y;
 };
 #pragma pack(pop)

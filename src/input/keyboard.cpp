@@ -58,13 +58,26 @@ void CLAVNOM(uint16_t code, char* destination) {
     destination[0] = 0;
     if (c != 0) {
         switch (c) {
-        case 8: CHNCOPIERBORNE(destination, kClavNom, "BS"); return;
-        case 9: CHNCOPIERBORNE(destination, kClavNom, "TAB"); return;
-        case 10: CHNCOPIERBORNE(destination, kClavNom, "^RC"); return;
-        case 13: CHNCOPIERBORNE(destination, kClavNom, "RC"); return;
-        case 27: CHNCOPIERBORNE(destination, kClavNom, "ESC"); return;
-        case 127: CHNCOPIERBORNE(destination, kClavNom, "^BS"); return;
-        default: break;
+        case 8:
+            CHNCOPIERBORNE(destination, kClavNom, "BS");
+            return;
+        case 9:
+            CHNCOPIERBORNE(destination, kClavNom, "TAB");
+            return;
+        case 10:
+            CHNCOPIERBORNE(destination, kClavNom, "^RC");
+            return;
+        case 13:
+            CHNCOPIERBORNE(destination, kClavNom, "RC");
+            return;
+        case 27:
+            CHNCOPIERBORNE(destination, kClavNom, "ESC");
+            return;
+        case 127:
+            CHNCOPIERBORNE(destination, kClavNom, "^BS");
+            return;
+        default:
+            break;
         }
         if (c < 32)
             clavDeux(destination, '^', static_cast<char>(c + 64));
@@ -111,21 +124,17 @@ void CLAVNOM(uint16_t code, char* destination) {
 
 uint16_t CLAVDISPO() {
     uint16_t code = 0;
-    if (!plat::keyPeek(&code))
-        return 0;
+    if (!plat::keyPeek(&code)) return 0;
     return code;
 }
 
 void CLAVLIRE(char* destination) {
     clavDernierCode = CLAVBIOS();
     CLAVNOM(clavDernierCode, clavDernierNom);
-    if (destination)
-        CHNCOPIERBORNE(destination, kClavNom, clavDernierNom);
+    if (destination) CHNCOPIERBORNE(destination, kClavNom, clavDernierNom);
 }
 
-int16_t CLAVEST(const char* nom) {
-    return nom && std::strcmp(clavDernierNom, nom) == 0 ? 1 : 0;
-}
+int16_t CLAVEST(const char* nom) { return nom && std::strcmp(clavDernierNom, nom) == 0 ? 1 : 0; }
 
 uint16_t CLAVDERNIERCODE() { return clavDernierCode; }
 const char* CLAVDERNIERNOM() { return clavDernierNom; }

@@ -14,8 +14,8 @@ extern void* mmAdresses[VEK_MM_OBJETS];
 
 // travail, kxms, kfichier and p0..p2 are taken as unsigned 16-bit numbers (travail 60000 is
 // 60000); kram is signed (negative: all free memory but that many Kbytes).
-int16_t MMINI(int16_t travail, int16_t kram, int16_t kxms, int16_t kfichier, int16_t p0,
-              int16_t p1, int16_t p2, const char* repertoire);
+int16_t MMINI(int16_t travail, int16_t kram, int16_t kxms, int16_t kfichier, int16_t p0, int16_t p1,
+              int16_t p2, const char* repertoire);
 void MMFERMER();
 int16_t mmdebut();
 void mmfin();

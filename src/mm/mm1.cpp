@@ -180,7 +180,8 @@ uint16_t poserConserve(int16_t n, uint16_t valeur) {
         if (avant) mmSuppObjTAO(n);
         poserModifie(n, valeur != 0);
     }
-    e.etat[n] = valeur != 0 ? uint16_t(e.etat[n] | kMmConserve) : uint16_t(e.etat[n] & ~kMmConserve);
+    e.etat[n] =
+        valeur != 0 ? uint16_t(e.etat[n] | kMmConserve) : uint16_t(e.etat[n] & ~kMmConserve);
     return 1;
 }
 
@@ -260,15 +261,25 @@ uint16_t mm1(char lettre, int16_t numero, uint16_t valeur) {
     }
     e.code = 0;
     switch (lettre) {
-    case 'a': return creer(uint16_t(numero), valeur);
-    case 't': return e.taille[numero];
-    case 'u': return ramener(numero);
-    case 's': return evacuer(numero);
-    case 'l': return supprimer(numero);
-    case 'r': return redimensionner(numero, valeur);
-    case 'm': return marquerModifie(numero);
-    case 'c': return poserConserve(numero, valeur);
-    default: mmErreurAppelant(8, "mm1"); return 0;
+    case 'a':
+        return creer(uint16_t(numero), valeur);
+    case 't':
+        return e.taille[numero];
+    case 'u':
+        return ramener(numero);
+    case 's':
+        return evacuer(numero);
+    case 'l':
+        return supprimer(numero);
+    case 'r':
+        return redimensionner(numero, valeur);
+    case 'm':
+        return marquerModifie(numero);
+    case 'c':
+        return poserConserve(numero, valeur);
+    default:
+        mmErreurAppelant(8, "mm1");
+        return 0;
     }
 }
 

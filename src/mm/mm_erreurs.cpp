@@ -10,7 +10,8 @@ const char* const kTextes[] = {
     "",
     "MM pas initialis\x82",
     "MM d\x82ja initialis\x82",
-    "Allocation DOS d\x82" "faillante",
+    "Allocation DOS d\x82"
+    "faillante",
     "Taille incorrecte",
     "Pas assez de m\x82moire de travail",
     "Trop d'objets",
@@ -22,9 +23,13 @@ const char* const kTextes[] = {
     "Objet en m\x82moire secondaire",
     "Gestion de la pile des utilisations",
     "Gestion de la table de fr\x82q. d'util.",
-    "Cr\x82" "ation de la TAO",
-    "Capacit\x82 de m\x82moire virtuelle d\x82pass\x82" "e",
-    "Pas de m\x82moire secondaire d\x82" "clar\x82" "e",
+    "Cr\x82"
+    "ation de la TAO",
+    "Capacit\x82 de m\x82moire virtuelle d\x82pass\x82"
+    "e",
+    "Pas de m\x82moire secondaire d\x82"
+    "clar\x82"
+    "e",
 };
 
 } // namespace

@@ -39,7 +39,8 @@ bool aPosition(uint16_t pageFichier) {
 bool ecrire(uint16_t pageFichier, const uint8_t* octets, uint32_t longueur) {
     MmEtat& e = MMETAT();
     int erreur = 0;
-    if (!aPosition(pageFichier) || plat::fileWrite(e.fichier, octets, longueur, &erreur) != long(longueur)) {
+    if (!aPosition(pageFichier) ||
+        plat::fileWrite(e.fichier, octets, longueur, &erreur) != long(longueur)) {
         e.positionFichier = -1;
         return false;
     }
@@ -52,7 +53,8 @@ bool lire(uint16_t pageFichier, uint8_t* octets, uint32_t longueur) {
     int erreur = 0;
     // Every page below the high-water mark lies inside the file, so a short read means that the
     // file was cut behind the MM's back.
-    if (!aPosition(pageFichier) || plat::fileRead(e.fichier, octets, longueur, &erreur) != long(longueur)) {
+    if (!aPosition(pageFichier) ||
+        plat::fileRead(e.fichier, octets, longueur, &erreur) != long(longueur)) {
         e.positionFichier = -1;
         return false;
     }

@@ -7,15 +7,15 @@
 
 #include "mm/mm.h"
 
-constexpr int kMmObjets = VEK_MM_OBJETS;     // entries 0..200, entry 0 stays empty
-constexpr uint16_t kMmCapaciteMax = 65520;   // largest working memory and largest value
-constexpr uint16_t kMmPage = 1024;           // bytes of one secondary-memory page
-constexpr uint16_t kMmPageLibre = 0x0FFF;    // TAO: free page; state word: no chain
-constexpr uint16_t kMmFinChaine = 0x0FFE;    // TAO: last page of a chain
+constexpr int kMmObjets = VEK_MM_OBJETS;   // entries 0..200, entry 0 stays empty
+constexpr uint16_t kMmCapaciteMax = 65520; // largest working memory and largest value
+constexpr uint16_t kMmPage = 1024;         // bytes of one secondary-memory page
+constexpr uint16_t kMmPageLibre = 0x0FFF;  // TAO: free page; state word: no chain
+constexpr uint16_t kMmFinChaine = 0x0FFE;  // TAO: last page of a chain
 // Page numbers must stay below the two markers, which also bounds the page count.
 constexpr uint16_t kMmPagesMax = kMmFinChaine;
-constexpr uint16_t kMmPileEntrees = 1000;    // capacity of the usage stack
-constexpr uint16_t kMmNomMax = 80;           // longest full name of the swap file
+constexpr uint16_t kMmPileEntrees = 1000; // capacity of the usage stack
+constexpr uint16_t kMmNomMax = 80;        // longest full name of the swap file
 
 // Object state word.
 constexpr uint16_t kMmMasquePage = 0x0FFF;
@@ -38,12 +38,12 @@ struct MmEtat {
     uint8_t code = 0;
     bool rapport = true;
     bool optimise = true;
-    int fichier = -1; // swap file handle of the platform layer
-    uint16_t hauteFichier = 0; // file pages already reserved
+    int fichier = -1;             // swap file handle of the platform layer
+    uint16_t hauteFichier = 0;    // file pages already reserved
     int64_t positionFichier = -1; // the swap file's position when known
-    uint8_t* ram = nullptr;    // R pages of 1024 bytes
-    uint16_t pagesRam = 0;     // R
-    uint16_t pagesTotal = 0;   // R + file pages
+    uint8_t* ram = nullptr;       // R pages of 1024 bytes
+    uint16_t pagesRam = 0;        // R
+    uint16_t pagesTotal = 0;      // R + file pages
     uint16_t debutClasse[4] = {};
     int16_t tao = 0;
     char nomFichier[kMmNomMax + 1] = {};
@@ -51,7 +51,7 @@ struct MmEtat {
     // Usage stack (entries live in the object 'pile') and usage-count table.
     int16_t pile = 0;
     int16_t tnu = 0;
-    uint16_t entrees = 0;    // entries in use
+    uint16_t entrees = 0;     // entries in use
     uint16_t debutNiveau = 0; // first entry of the current level; 0: no level open (base level)
 };
 
@@ -79,7 +79,8 @@ void mmErreurAppelant(uint8_t code, const char* ou);
 // Failures of the MM itself: always shown; 'bloquer' also sets the blocked flag.
 void mmErreurInterne(uint8_t code, const char* ou, bool bloquer);
 
-// ---- Secondary memory and the core operation ------------------------------------------------------
+// ---- Secondary memory and the core operation
+// ------------------------------------------------------
 enum class MmSens { VersPage, DepuisPage };
 // Copies 'nombre' bytes between working memory and the pages from 'page' on (as many consecutive
 // pages of one tier as the bytes need; a file page is always written whole); 0 ok, not 0 failed.
@@ -116,7 +117,7 @@ void mmTNU_Inc(int16_t objet);
 uint16_t mmTNU_Lire(int16_t objet);
 int16_t mmFairePlace(uint16_t octets);
 
-// ---- Consistency check (tests and debugging) --------------------------------------------------------
-// Checks that the heap, the address and size tables, the state words and the TAO chains agree;
-// on a fault returns false and describes it.
+// ---- Consistency check (tests and debugging)
+// -------------------------------------------------------- Checks that the heap, the address and
+// size tables, the state words and the TAO chains agree; on a fault returns false and describes it.
 bool mmVerifier(std::string* raison);

@@ -165,8 +165,8 @@ int16_t mmFairePlace(uint16_t octets) {
 
 // ---- The fourteen public operations -------------------------------------------------------------
 
-int16_t MMINI(int16_t travail, int16_t kram, int16_t kxms, int16_t kfichier, int16_t p0,
-              int16_t p1, int16_t p2, const char* repertoire) {
+int16_t MMINI(int16_t travail, int16_t kram, int16_t kxms, int16_t kfichier, int16_t p0, int16_t p1,
+              int16_t p2, const char* repertoire) {
     MmEtat& e = MMETAT();
     if (mm1init(uint16_t(travail), kram, uint16_t(kxms), uint16_t(kfichier), uint16_t(p0),
                 uint16_t(p1), uint16_t(p2), repertoire) == 0)

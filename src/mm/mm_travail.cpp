@@ -138,13 +138,21 @@ uint16_t mmTravail(char lettre, int16_t numero, uint16_t valeur) {
         return echec(7);
     if (valeur > kMmCapaciteMax) return echec(4);
     switch (lettre) {
-    case 'i': return initialiser(valeur);
-    case 'a': return allouer(numero, valeur);
-    case 't': return numero == 0 ? 0 : e.taille[numero];
-    case 'l': return numero == 0 ? echec(7) : liberer(numero);
-    case 'r': return numero == 0 ? echec(7) : redimensionner(numero, valeur);
-    case 'p': return e.capacite - e.utilise <= kEntete ? 0 : uint16_t(e.capacite - e.utilise - kEntete);
-    case 'f': return terminer();
-    default: return echec(8);
+    case 'i':
+        return initialiser(valeur);
+    case 'a':
+        return allouer(numero, valeur);
+    case 't':
+        return numero == 0 ? 0 : e.taille[numero];
+    case 'l':
+        return numero == 0 ? echec(7) : liberer(numero);
+    case 'r':
+        return numero == 0 ? echec(7) : redimensionner(numero, valeur);
+    case 'p':
+        return e.capacite - e.utilise <= kEntete ? 0 : uint16_t(e.capacite - e.utilise - kEntete);
+    case 'f':
+        return terminer();
+    default:
+        return echec(8);
     }
 }

@@ -27,7 +27,8 @@ bool mmVerifier(std::string* raison) {
     while (pos < e.utilise) {
         if (pos + 2 > e.utilise) return faute(raison, "heap: header cut at " + std::to_string(pos));
         int n = mmLire16(e.travail + pos);
-        if (n < 1 || n >= kMmObjets) return faute(raison, "heap: bad header at " + std::to_string(pos));
+        if (n < 1 || n >= kMmObjets)
+            return faute(raison, "heap: bad header at " + std::to_string(pos));
         if (vu[size_t(n)]) return faute(raison, objet(n) + "twice in the heap");
         vu[size_t(n)] = true;
         if (mmAdresses[n] != e.travail + pos + 2) return faute(raison, objet(n) + "wrong address");

@@ -31,9 +31,9 @@ struct Fenetre {
     uint32_t dernier = 0;         // SDL_GetTicks of the last present
     bool aRedessiner = true;      // the window was exposed or resized
     bool initSdl = false;
-    int largeur = 0, hauteur = 0;  // size of the image last shown
-    SDL_Rect cible{0, 0, 0, 0};    // where it lies in the window, output pixels
-    int sx = 1, sy = 1;            // its whole scale factors
+    int largeur = 0, hauteur = 0; // size of the image last shown
+    SDL_Rect cible{0, 0, 0, 0};   // where it lies in the window, output pixels
+    int sx = 1, sy = 1;           // its whole scale factors
 };
 Fenetre g;
 
@@ -47,7 +47,8 @@ void facteurs(int w, int h, int aw, int ah, int* sx, int* sy) {
     for (int x = 1; x * w <= aw; ++x) {
         for (int y = 1; y * h <= ah; ++y) {
             double forme = double(x * w) / double(y * h);
-            double ecart = std::round(std::fabs(std::log(forme * 3.0 / 4.0)) * 50.0); // steps of 2 %
+            double ecart =
+                std::round(std::fabs(std::log(forme * 3.0 / 4.0)) * 50.0); // steps of 2 %
             long s = long(x) * w * y * h;
             if (ecart < meilleur || (ecart == meilleur && s > surface)) {
                 meilleur = ecart;
@@ -60,8 +61,8 @@ void facteurs(int w, int h, int aw, int ah, int* sx, int* sy) {
 }
 
 int SDLCALL surveiller(void*, SDL_Event* e) {
-    if (e->type == SDL_WINDOWEVENT &&
-        (e->window.event == SDL_WINDOWEVENT_EXPOSED || e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+    if (e->type == SDL_WINDOWEVENT && (e->window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                       e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
         g.aRedessiner = true;
     return 1;
 }
@@ -77,7 +78,8 @@ void ajusterFenetre(int w, int h) {
     if (SDL_GetDisplayUsableBounds(ecran < 0 ? 0 : ecran, &bureau) != 0) return;
     int sx, sy;
     facteurs(w, h, int(bureau.w * 0.9 * densite), int(bureau.h * 0.9 * densite), &sx, &sy);
-    SDL_SetWindowSize(g.fenetre, int(std::ceil(sx * w / densite)), int(std::ceil(sy * h / densite)));
+    SDL_SetWindowSize(g.fenetre, int(std::ceil(sx * w / densite)),
+                      int(std::ceil(sy * h / densite)));
     SDL_SetWindowPosition(g.fenetre, SDL_WINDOWPOS_CENTERED_DISPLAY(ecran < 0 ? 0 : ecran),
                           SDL_WINDOWPOS_CENTERED_DISPLAY(ecran < 0 ? 0 : ecran));
 }
@@ -91,7 +93,8 @@ void dessiner() {
         ajusterFenetre(w, h);
     }
     SDL_Rect source{0, 0, w, h};
-    SDL_UpdateTexture(g.texture, &source, g.rgb.data(), w * 3); // rows are packed at the image width
+    SDL_UpdateTexture(g.texture, &source, g.rgb.data(),
+                      w * 3); // rows are packed at the image width
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(g.rendu, &ow, &oh);
     int sx, sy;
@@ -136,7 +139,8 @@ bool ouvrir() {
     // unless the user asked SDL for one of them.
     const char* pilote = SDL_GetCurrentVideoDriver();
     if (!std::getenv("SDL_VIDEODRIVER") && pilote &&
-        (!std::strcmp(pilote, "offscreen") || !std::strcmp(pilote, "dummy") || !std::strcmp(pilote, "evdev"))) {
+        (!std::strcmp(pilote, "offscreen") || !std::strcmp(pilote, "dummy") ||
+         !std::strcmp(pilote, "evdev"))) {
         fermer();
         return false;
     }

@@ -9,7 +9,11 @@ bool texteVersCp850(std::string_view t, std::string* cp850) {
     bool complet = true;
     for (size_t i = 0; i < t.size();) {
         const unsigned char c = static_cast<unsigned char>(t[i]);
-        const int suite = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        const int suite = c < 0x80           ? 0
+                          : (c >> 5) == 0x6  ? 1
+                          : (c >> 4) == 0xE  ? 2
+                          : (c >> 3) == 0x1E ? 3
+                                             : -1;
         if (suite < 0 || i + static_cast<size_t>(suite) >= t.size() + (suite == 0 ? 1 : 0)) {
             complet = false;
             ++i;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/plat_backend.h"
 #include "platform/input_keys.h"
+#include "platform/plat_backend.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_mouse.h"
@@ -32,8 +32,8 @@ struct Etape {
     uint16_t boutons = 0;        // Souris: the buttons held afterwards
     bool clic = false;           // Souris: a left press and release at once
     int16_t x = 0, y = 0;
-    uint32_t tops = 0;           // Attendre
-    std::string chemin;          // Ecran
+    uint32_t tops = 0;  // Attendre
+    std::string chemin; // Ecran
     int ligne = 0;
 };
 
@@ -42,10 +42,10 @@ struct Script {
     std::string nom;
     std::vector<Etape> etapes;
     size_t suivante = 0;
-    uint32_t topsEnAttente = 0; // what remains of a clock step
-    uint16_t boutons = 0;       // the scripted mouse buttons
-    int16_t x = 0, y = 0;       // the scripted pointer
-    bool present = false;       // a script was given
+    uint32_t topsEnAttente = 0;    // what remains of a clock step
+    uint16_t boutons = 0;          // the scripted mouse buttons
+    int16_t x = 0, y = 0;          // the scripted pointer
+    bool present = false;          // a script was given
     std::vector<uint16_t> touches; // keys of a step not yet in the buffer
     size_t touche = 0;
 };
@@ -57,12 +57,14 @@ struct Nommee {
     uint16_t seule, ctrl;
 };
 constexpr Nommee kNommees[] = {
-    {"ESC", 0x011B, 0x0000},  {"RC", 0x1C0D, 0x1C0A},   {"TAB", 0x0F09, 0},      {"BTAB", 0x0F00, 0},
-    {"BS", 0x0E08, 0x0E7F},   {"FLH", 0x4800, 0},       {"FLB", 0x5000, 0},      {"FLG", 0x4B00, 0x7300},
-    {"FLD", 0x4D00, 0x7400},  {"PGUP", 0x4900, 0x8400}, {"PGDN", 0x5100, 0x7600}, {"HOME", 0x4700, 0x7700},
-    {"END", 0x4F00, 0x7500},  {"INS", 0x5200, 0},       {"DEL", 0x5300, 0},      {"F1", 0x3B00, 0x5E00},
-    {"F2", 0x3C00, 0x5F00},   {"F3", 0x3D00, 0x6000},   {"F4", 0x3E00, 0x6100},  {"F5", 0x3F00, 0x6200},
-    {"F6", 0x4000, 0x6300},   {"F7", 0x4100, 0x6400},   {"F8", 0x4200, 0x6500},  {"F9", 0x4300, 0x6600},
+    {"ESC", 0x011B, 0x0000},  {"RC", 0x1C0D, 0x1C0A},   {"TAB", 0x0F09, 0},
+    {"BTAB", 0x0F00, 0},      {"BS", 0x0E08, 0x0E7F},   {"FLH", 0x4800, 0},
+    {"FLB", 0x5000, 0},       {"FLG", 0x4B00, 0x7300},  {"FLD", 0x4D00, 0x7400},
+    {"PGUP", 0x4900, 0x8400}, {"PGDN", 0x5100, 0x7600}, {"HOME", 0x4700, 0x7700},
+    {"END", 0x4F00, 0x7500},  {"INS", 0x5200, 0},       {"DEL", 0x5300, 0},
+    {"F1", 0x3B00, 0x5E00},   {"F2", 0x3C00, 0x5F00},   {"F3", 0x3D00, 0x6000},
+    {"F4", 0x3E00, 0x6100},   {"F5", 0x3F00, 0x6200},   {"F6", 0x4000, 0x6300},
+    {"F7", 0x4100, 0x6400},   {"F8", 0x4200, 0x6500},   {"F9", 0x4300, 0x6600},
     {"F10", 0x4400, 0x6700},
 };
 
@@ -72,9 +74,10 @@ uint8_t scanAscii(uint8_t c) {
     if (c >= 'A' && c <= 'Z') return kScanLettres[c - 'A'];
     if (c >= '1' && c <= '9') return static_cast<uint8_t>(0x02 + (c - '1'));
     static const char kAutres[] = "0)-_=+[{]};:'\"`~\\|,<.>/? !@#$%^&*(";
-    static const uint8_t kScans[] = {0x0B, 0x0B, 0x0C, 0x0C, 0x0D, 0x0D, 0x1A, 0x1A, 0x1B, 0x1B, 0x27, 0x27,
-                                     0x28, 0x28, 0x29, 0x29, 0x2B, 0x2B, 0x33, 0x33, 0x34, 0x34, 0x35, 0x35,
-                                     0x39, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
+    static const uint8_t kScans[] = {0x0B, 0x0B, 0x0C, 0x0C, 0x0D, 0x0D, 0x1A, 0x1A, 0x1B,
+                                     0x1B, 0x27, 0x27, 0x28, 0x28, 0x29, 0x29, 0x2B, 0x2B,
+                                     0x33, 0x33, 0x34, 0x34, 0x35, 0x35, 0x39, 0x02, 0x03,
+                                     0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
     static_assert(sizeof(kAutres) - 1 == sizeof(kScans));
     const char* p = c ? std::strchr(kAutres, c) : nullptr;
     return p ? kScans[p - kAutres] : 0;
@@ -106,7 +109,8 @@ std::vector<std::string> mots(const std::string& texte) {
 
 bool position(const std::vector<std::string>& m, Etape* e, std::string* erreur) {
     long x = 0, y = 0;
-    if (m.size() != 3 || !nombre(m[1], 0, kVideoMaxWidth - 1, &x) || !nombre(m[2], 0, kVideoMaxHeight - 1, &y)) {
+    if (m.size() != 3 || !nombre(m[1], 0, kVideoMaxWidth - 1, &x) ||
+        !nombre(m[2], 0, kVideoMaxHeight - 1, &y)) {
         echec(erreur, "\"" + m[0] + "\" attend une position en pixels: X Y");
         return false;
     }
@@ -139,20 +143,24 @@ int analyser(const std::string& brute, int ligne, Etape* e, std::string* erreur)
         }
     } else if (commande == "code") {
         e->sorte = Sorte::Touches;
-        if (m.size() < 2) return echec(erreur, "\"code\" attend au moins un code de touche hexadecimal");
+        if (m.size() < 2)
+            return echec(erreur, "\"code\" attend au moins un code de touche hexadecimal");
         for (size_t i = 1; i < m.size(); ++i) {
             std::string h = m[i];
-            if (h.size() > 2 && (h.compare(0, 2, "0x") == 0 || h.compare(0, 2, "0X") == 0)) h = h.substr(2);
+            if (h.size() > 2 && (h.compare(0, 2, "0x") == 0 || h.compare(0, 2, "0X") == 0))
+                h = h.substr(2);
             if (!h.empty() && (h.back() == 'h' || h.back() == 'H')) h.pop_back();
             char* fin = nullptr;
             const unsigned long v = h.empty() ? 0x10000 : std::strtoul(h.c_str(), &fin, 16);
-            if (h.empty() || *fin != 0 || v > 0xFFFF) return echec(erreur, "code de touche invalide: " + m[i]);
+            if (h.empty() || *fin != 0 || v > 0xFFFF)
+                return echec(erreur, "code de touche invalide: " + m[i]);
             e->codes.push_back(static_cast<uint16_t>(v));
         }
     } else if (commande == "texte" || commande == "text") {
         e->sorte = Sorte::Touches;
         std::string cp850;
-        if (!texteVersCp850(reste, &cp850)) return echec(erreur, "caractere sans equivalent en code page 850 dans le texte");
+        if (!texteVersCp850(reste, &cp850))
+            return echec(erreur, "caractere sans equivalent en code page 850 dans le texte");
         for (unsigned char c : cp850)
             if (c >= 32) e->codes.push_back(codeCaractere(c));
     } else if (commande == "souris" || commande == "move") {
@@ -181,7 +189,8 @@ int analyser(const std::string& brute, int ligne, Etape* e, std::string* erreur)
         e->clic = true;
     } else if (commande == "attendre" || commande == "wait") {
         long n = 0;
-        if (m.size() != 2 || !nombre(m[1], 0, 0x1800B0, &n)) return echec(erreur, "\"attendre\" attend un nombre de tops");
+        if (m.size() != 2 || !nombre(m[1], 0, 0x1800B0, &n))
+            return echec(erreur, "\"attendre\" attend un nombre de tops");
         e->sorte = Sorte::Attendre;
         e->tops = static_cast<uint32_t>(n);
     } else if (commande == "ecran" || commande == "screenshot") {
@@ -231,7 +240,8 @@ void chargerEnvironnement() {
     if (!chemin || !*chemin) return;
     std::ifstream fichier(chemin, std::ios::binary);
     if (!fichier) {
-        std::fprintf(stderr, "vek: VEK_ENTREES: impossible de lire le script d'entrees %s\n", chemin);
+        std::fprintf(stderr, "vek: VEK_ENTREES: impossible de lire le script d'entrees %s\n",
+                     chemin);
         processExit(kExitScriptError);
     }
     std::ostringstream contenu;
@@ -285,7 +295,8 @@ constexpr int kTouchesParLot = 15;
 bool donnerTouches() {
     uint16_t attente = 0;
     if (g.touche >= g.touches.size() || keyPeek(&attente)) return false;
-    for (int n = 0; n < kTouchesParLot && g.touche < g.touches.size(); ++n) keyPush(g.touches[g.touche++]);
+    for (int n = 0; n < kTouchesParLot && g.touche < g.touches.size(); ++n)
+        keyPush(g.touches[g.touche++]);
     return true;
 }
 
@@ -330,10 +341,14 @@ bool scriptKeyCode(const std::string& nom, uint16_t* code) {
     }
     if (nom.size() == 2 && nom[0] == '!') {
         const char c = nom[1];
-        if (c == '0') *code = 0x8100;
-        else if (c >= '1' && c <= '9') *code = static_cast<uint16_t>((0x78 + (c - '1')) << 8);
-        else if (c >= 'A' && c <= 'Z') *code = static_cast<uint16_t>(kScanLettres[c - 'A'] << 8);
-        else return false;
+        if (c == '0')
+            *code = 0x8100;
+        else if (c >= '1' && c <= '9')
+            *code = static_cast<uint16_t>((0x78 + (c - '1')) << 8);
+        else if (c >= 'A' && c <= 'Z')
+            *code = static_cast<uint16_t>(kScanLettres[c - 'A'] << 8);
+        else
+            return false;
         return true;
     }
     if (nom.size() == 2 && nom[0] == '^') {
@@ -390,8 +405,8 @@ bool scriptPump(int timeoutMs) {
             return true;
         case Sorte::Ecran:
             if (!videoScreenshot(e.chemin.c_str()))
-                std::fprintf(stderr, "vek: %s, ligne %d: impossible d'ecrire la capture %s\n", g.nom.c_str(),
-                             e.ligne, e.chemin.c_str());
+                std::fprintf(stderr, "vek: %s, ligne %d: impossible d'ecrire la capture %s\n",
+                             g.nom.c_str(), e.ligne, e.chemin.c_str());
             break;
         }
     }
@@ -402,11 +417,13 @@ void scriptEpuise() {
     if (std::strcmp(backend().name, "headless") != 0)
         std::fputs("\nvek: la fenetre a ete fermee; fin du programme.\n", stderr);
     else if (g.present)
-        std::fprintf(stderr, "\nvek: le script d'entrees %s est termine et le noyau attend une action de "
-                             "l'utilisateur; fin du programme.\n",
+        std::fprintf(stderr,
+                     "\nvek: le script d'entrees %s est termine et le noyau attend une action de "
+                     "l'utilisateur; fin du programme.\n",
                      g.nom.c_str());
     else
-        std::fputs("\nvek: plus aucune entree ne peut venir (pas de script d'entrees VEK_ENTREES) et le noyau "
+        std::fputs("\nvek: plus aucune entree ne peut venir (pas de script d'entrees VEK_ENTREES) "
+                   "et le noyau "
                    "attend une action de l'utilisateur; fin du programme.\n",
                    stderr);
     processExit(kExitNoInput);

@@ -18,41 +18,88 @@ namespace {
 // The BIOS scan code of a physical key (the key positions of a PC keyboard); 0 for none.
 uint8_t scanBios(int sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return kScanLettres[sc - SDL_SCANCODE_A];
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0) return static_cast<uint8_t>(0x02 + (sc - SDL_SCANCODE_1));
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) return static_cast<uint8_t>(0x3B + (sc - SDL_SCANCODE_F1));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0)
+        return static_cast<uint8_t>(0x02 + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10)
+        return static_cast<uint8_t>(0x3B + (sc - SDL_SCANCODE_F1));
     switch (sc) {
-    case SDL_SCANCODE_ESCAPE: return 0x01;
-    case SDL_SCANCODE_MINUS: return 0x0C;
-    case SDL_SCANCODE_EQUALS: return 0x0D;
-    case SDL_SCANCODE_BACKSPACE: return 0x0E;
-    case SDL_SCANCODE_TAB: return 0x0F;
-    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
-    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return 0x1C;
-    case SDL_SCANCODE_SEMICOLON: return 0x27;
-    case SDL_SCANCODE_APOSTROPHE: return 0x28;
-    case SDL_SCANCODE_GRAVE: return 0x29;
-    case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_NONUSHASH: return 0x2B;
-    case SDL_SCANCODE_COMMA: return 0x33;
-    case SDL_SCANCODE_PERIOD: return 0x34;
-    case SDL_SCANCODE_SLASH: case SDL_SCANCODE_KP_DIVIDE: return 0x35;
-    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
-    case SDL_SCANCODE_SPACE: return 0x39;
-    case SDL_SCANCODE_KP_7: case SDL_SCANCODE_HOME: return 0x47;
-    case SDL_SCANCODE_KP_8: case SDL_SCANCODE_UP: return 0x48;
-    case SDL_SCANCODE_KP_9: case SDL_SCANCODE_PAGEUP: return 0x49;
-    case SDL_SCANCODE_KP_MINUS: return 0x4A;
-    case SDL_SCANCODE_KP_4: case SDL_SCANCODE_LEFT: return 0x4B;
-    case SDL_SCANCODE_KP_5: return 0x4C;
-    case SDL_SCANCODE_KP_6: case SDL_SCANCODE_RIGHT: return 0x4D;
-    case SDL_SCANCODE_KP_PLUS: return 0x4E;
-    case SDL_SCANCODE_KP_1: case SDL_SCANCODE_END: return 0x4F;
-    case SDL_SCANCODE_KP_2: case SDL_SCANCODE_DOWN: return 0x50;
-    case SDL_SCANCODE_KP_3: case SDL_SCANCODE_PAGEDOWN: return 0x51;
-    case SDL_SCANCODE_KP_0: case SDL_SCANCODE_INSERT: return 0x52;
-    case SDL_SCANCODE_KP_PERIOD: case SDL_SCANCODE_DELETE: return 0x53;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
-    default: return 0;
+    case SDL_SCANCODE_ESCAPE:
+        return 0x01;
+    case SDL_SCANCODE_MINUS:
+        return 0x0C;
+    case SDL_SCANCODE_EQUALS:
+        return 0x0D;
+    case SDL_SCANCODE_BACKSPACE:
+        return 0x0E;
+    case SDL_SCANCODE_TAB:
+        return 0x0F;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return 0x1B;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return 0x1C;
+    case SDL_SCANCODE_SEMICOLON:
+        return 0x27;
+    case SDL_SCANCODE_APOSTROPHE:
+        return 0x28;
+    case SDL_SCANCODE_GRAVE:
+        return 0x29;
+    case SDL_SCANCODE_BACKSLASH:
+    case SDL_SCANCODE_NONUSHASH:
+        return 0x2B;
+    case SDL_SCANCODE_COMMA:
+        return 0x33;
+    case SDL_SCANCODE_PERIOD:
+        return 0x34;
+    case SDL_SCANCODE_SLASH:
+    case SDL_SCANCODE_KP_DIVIDE:
+        return 0x35;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return 0x37;
+    case SDL_SCANCODE_SPACE:
+        return 0x39;
+    case SDL_SCANCODE_KP_7:
+    case SDL_SCANCODE_HOME:
+        return 0x47;
+    case SDL_SCANCODE_KP_8:
+    case SDL_SCANCODE_UP:
+        return 0x48;
+    case SDL_SCANCODE_KP_9:
+    case SDL_SCANCODE_PAGEUP:
+        return 0x49;
+    case SDL_SCANCODE_KP_MINUS:
+        return 0x4A;
+    case SDL_SCANCODE_KP_4:
+    case SDL_SCANCODE_LEFT:
+        return 0x4B;
+    case SDL_SCANCODE_KP_5:
+        return 0x4C;
+    case SDL_SCANCODE_KP_6:
+    case SDL_SCANCODE_RIGHT:
+        return 0x4D;
+    case SDL_SCANCODE_KP_PLUS:
+        return 0x4E;
+    case SDL_SCANCODE_KP_1:
+    case SDL_SCANCODE_END:
+        return 0x4F;
+    case SDL_SCANCODE_KP_2:
+    case SDL_SCANCODE_DOWN:
+        return 0x50;
+    case SDL_SCANCODE_KP_3:
+    case SDL_SCANCODE_PAGEDOWN:
+        return 0x51;
+    case SDL_SCANCODE_KP_0:
+    case SDL_SCANCODE_INSERT:
+        return 0x52;
+    case SDL_SCANCODE_KP_PERIOD:
+    case SDL_SCANCODE_DELETE:
+        return 0x53;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+        return 0x56;
+    default:
+        return 0;
     }
 }
 
@@ -67,9 +114,13 @@ int chiffrePave(int sc) {
 
 // Editing and cursor keys (grey keys, and the keypad without Num Lock): alone and with Ctrl.
 bool edition(uint8_t scan, bool ctrl, uint16_t* code) {
-    struct E { uint8_t scan; uint16_t ctrl; };
-    static constexpr E kTable[] = {{0x47, 0x7700}, {0x48, 0}, {0x49, 0x8400}, {0x4B, 0x7300}, {0x4D, 0x7400},
-                                   {0x4F, 0x7500}, {0x50, 0}, {0x51, 0x7600}, {0x52, 0},      {0x53, 0}};
+    struct E {
+        uint8_t scan;
+        uint16_t ctrl;
+    };
+    static constexpr E kTable[] = {{0x47, 0x7700}, {0x48, 0},      {0x49, 0x8400}, {0x4B, 0x7300},
+                                   {0x4D, 0x7400}, {0x4F, 0x7500}, {0x50, 0},      {0x51, 0x7600},
+                                   {0x52, 0},      {0x53, 0}};
     for (const E& e : kTable) {
         if (e.scan != scan) continue;
         *code = ctrl ? e.ctrl : static_cast<uint16_t>(scan << 8);
@@ -111,18 +162,21 @@ void remplirTampon() {
 
 // Until the backend says where its image lies: the image centred in the window, scaled by the
 // whole factors whose shape is nearest 4:3, the largest of those (the SDL backend's placement).
-void placementParDefaut(SDL_Window* fenetre, int largeur, int hauteur, int wx, int wy, int* mx, int* my) {
+void placementParDefaut(SDL_Window* fenetre, int largeur, int hauteur, int wx, int wy, int* mx,
+                        int* my) {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(fenetre, &ww, &wh);
     SDL_Renderer* rendu = SDL_GetRenderer(fenetre);
-    if (!rendu || SDL_GetRendererOutputSize(rendu, &ow, &oh) != 0 || ww <= 0 || wh <= 0 || ow <= 0 || oh <= 0)
+    if (!rendu || SDL_GetRendererOutputSize(rendu, &ow, &oh) != 0 || ww <= 0 || wh <= 0 ||
+        ow <= 0 || oh <= 0)
         return;
     int sx = 1, sy = 1;
     double meilleur = 1e9;
     long surface = 0;
     for (int fx = 1; fx * largeur <= ow; ++fx)
         for (int fy = 1; fy * hauteur <= oh; ++fy) {
-            const double ecart = std::round(std::fabs(double(fx * largeur) / double(fy * hauteur) - 4.0 / 3.0) * 20.0);
+            const double ecart = std::round(
+                std::fabs(double(fx * largeur) / double(fy * hauteur) - 4.0 / 3.0) * 20.0);
             const long aire = long(fx) * largeur * fy * hauteur;
             if (ecart < meilleur || (ecart == meilleur && aire > surface)) {
                 meilleur = ecart;
@@ -269,10 +323,11 @@ void SdlKeyTranslator::keyDown(int sc, int32_t sym, uint16_t mod, std::vector<ui
         return;
     }
     const bool numLock = (mod & KMOD_NUM) != 0;
-    const bool grise = sc == SDL_SCANCODE_HOME || sc == SDL_SCANCODE_UP || sc == SDL_SCANCODE_PAGEUP ||
-                       sc == SDL_SCANCODE_LEFT || sc == SDL_SCANCODE_RIGHT || sc == SDL_SCANCODE_END ||
-                       sc == SDL_SCANCODE_DOWN || sc == SDL_SCANCODE_PAGEDOWN || sc == SDL_SCANCODE_INSERT ||
-                       sc == SDL_SCANCODE_DELETE;
+    const bool grise = sc == SDL_SCANCODE_HOME || sc == SDL_SCANCODE_UP ||
+                       sc == SDL_SCANCODE_PAGEUP || sc == SDL_SCANCODE_LEFT ||
+                       sc == SDL_SCANCODE_RIGHT || sc == SDL_SCANCODE_END ||
+                       sc == SDL_SCANCODE_DOWN || sc == SDL_SCANCODE_PAGEDOWN ||
+                       sc == SDL_SCANCODE_INSERT || sc == SDL_SCANCODE_DELETE;
     // The keypad's digits and point: characters with Num Lock (Shift inverts it), else editing.
     const bool paveEdition = pave(sc) && (chiffrePave(sc) >= 0 || sc == SDL_SCANCODE_KP_PERIOD) &&
                              (numLock == shift || ctrl || alt);
@@ -305,11 +360,16 @@ void SdlKeyTranslator::keyDown(int sc, int32_t sym, uint16_t mod, std::vector<ui
         return;
     }
     if (alt) {
-        if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) codes.push_back(code(scan, 0));
-        else if (scan >= 0x02 && scan <= 0x0B) codes.push_back(code(static_cast<uint8_t>(0x78 + scan - 0x02), 0));
-        else if (scan == 0x0C) codes.push_back(0x8200);
-        else if (scan == 0x0D) codes.push_back(0x8300);
-        else if (scan == 0x39) codes.push_back(0x3920);
+        if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+            codes.push_back(code(scan, 0));
+        else if (scan >= 0x02 && scan <= 0x0B)
+            codes.push_back(code(static_cast<uint8_t>(0x78 + scan - 0x02), 0));
+        else if (scan == 0x0C)
+            codes.push_back(0x8200);
+        else if (scan == 0x0D)
+            codes.push_back(0x8300);
+        else if (scan == 0x39)
+            codes.push_back(0x3920);
         return;
     }
     if (ctrl) {
@@ -324,14 +384,29 @@ void SdlKeyTranslator::keyDown(int sc, int32_t sym, uint16_t mod, std::vector<ui
             return;
         }
         switch (scan) {
-        case 0x1A: codes.push_back(0x1A1B); break;
-        case 0x1B: codes.push_back(0x1B1D); break;
-        case 0x2B: codes.push_back(0x2B1C); break;
-        case 0x07: codes.push_back(0x071E); break;
-        case 0x0C: codes.push_back(0x0C1F); break;
-        case 0x03: codes.push_back(0x0300); break;
-        case 0x39: codes.push_back(0x3920); break;
-        default: break;
+        case 0x1A:
+            codes.push_back(0x1A1B);
+            break;
+        case 0x1B:
+            codes.push_back(0x1B1D);
+            break;
+        case 0x2B:
+            codes.push_back(0x2B1C);
+            break;
+        case 0x07:
+            codes.push_back(0x071E);
+            break;
+        case 0x0C:
+            codes.push_back(0x0C1F);
+            break;
+        case 0x03:
+            codes.push_back(0x0300);
+            break;
+        case 0x39:
+            codes.push_back(0x3920);
+            break;
+        default:
+            break;
         }
         return;
     }

@@ -24,7 +24,7 @@ void sdlSetWindowToMode(SdlWindowToMode convert);
 // the keypad and the editing keys come from the key events. The right Alt key (AltGr) types the
 // characters of the layout; only the left Alt key makes Alt combinations of character keys.
 class SdlKeyTranslator {
-public:
+  public:
     void keyDown(int scancode, int32_t keycode, uint16_t mod, std::vector<uint16_t>& codes);
     void keyUp(int scancode, int32_t keycode, uint16_t mod, std::vector<uint16_t>& codes);
     void text(const char* utf8, std::vector<uint16_t>& codes);
@@ -32,7 +32,7 @@ public:
     // Lock) for the modifiers.
     static uint8_t shiftState(uint16_t mod);
 
-private:
+  private:
     bool textWanted_ = true; // the last key press leaves its characters to the text event
     uint8_t scan_ = 0;       // scan code for the characters of the next text event
     int altDigits_ = -1;     // Alt + keypad digits being composed into a character code, or -1

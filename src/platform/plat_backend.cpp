@@ -35,11 +35,14 @@ const Backend* choisir() {
         for (const Backend* b : kBackends) {
             if (std::strcmp(b->name, demande) != 0) continue;
             if (b->open()) return b;
-            std::fprintf(stderr, "vek: display backend '%s' cannot start here, running headless\n", demande);
+            std::fprintf(stderr, "vek: display backend '%s' cannot start here, running headless\n",
+                         demande);
             break;
         }
         if (std::strcmp(demande, "headless") != 0 && std::strcmp(demande, "sdl") != 0)
-            std::fprintf(stderr, "vek: unknown display backend '%s' (sdl, headless), running headless\n", demande);
+            std::fprintf(stderr,
+                         "vek: unknown display backend '%s' (sdl, headless), running headless\n",
+                         demande);
     } else if (affichageDisponible()) {
         for (const Backend* b : kBackends)
             if (b != &kBackendHeadless && b->open()) return b;

@@ -12,9 +12,9 @@ struct Backend {
     void (*close)();
     // The video memory changed: show it when drawing settles (at most about 60 times a second).
     void (*present)();
-    // Wait at most timeoutMs (0 = just poll) for OS or scripted input, turning it into BIOS key codes
-    // and mouse handler calls. Returns false when no input can ever come again (headless with its
-    // script exhausted or absent): a caller that waits for the user then ends the program.
+    // Wait at most timeoutMs (0 = just poll) for OS or scripted input, turning it into BIOS key
+    // codes and mouse handler calls. Returns false when no input can ever come again (headless with
+    // its script exhausted or absent): a caller that waits for the user then ends the program.
     bool (*pump)(int timeoutMs);
 };
 

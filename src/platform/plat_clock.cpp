@@ -20,8 +20,8 @@ Choix choix = Choix::Auto;
 uint64_t ticksVirtuels = 0;
 
 bool ancreFaite = false;
-uint64_t ancreTicks = 0;      // ticks since midnight at the anchor
-timespec ancreMonotone{};     // monotonic time at the anchor
+uint64_t ancreTicks = 0;  // ticks since midnight at the anchor
+timespec ancreMonotone{}; // monotonic time at the anchor
 
 bool dateFixe = false;
 DateTime dateFixee{};
@@ -44,7 +44,8 @@ uint64_t ticksReels() {
         time_t secondes = mur.tv_sec;
         tm local{};
         localtime_r(&secondes, &local);
-        double depuisMinuit = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + mur.tv_nsec / 1e9;
+        double depuisMinuit =
+            local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + mur.tv_nsec / 1e9;
         ancreTicks = static_cast<uint64_t>(depuisMinuit * kTicksPerSecond);
         ancreMonotone = maintenant;
         ancreFaite = true;
@@ -64,8 +65,7 @@ int msPour(uint64_t ticks) {
 
 void dormir(int ms) {
     timespec d{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&d, &d) != 0) {
-    }
+    while (nanosleep(&d, &d) != 0) {}
 }
 
 } // namespace

@@ -67,35 +67,50 @@ struct Defaut {
 
 Defaut defautDeErrno(int e, bool ecriture, const std::string* chemin) {
     switch (e) {
-    case EROFS: return {kDosWriteProtect, 0x00};
-    case EIO: return {kDosGeneralFailure, ecriture ? 0x0A : 0x04};
+    case EROFS:
+        return {kDosWriteProtect, 0x00};
+    case EIO:
+        return {kDosGeneralFailure, ecriture ? 0x0A : 0x04};
     case ENOSPC:
-    case EDQUOT: return {kDosDiskFull, 0x0A};
+    case EDQUOT:
+        return {kDosDiskFull, 0x0A};
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
     case ENOTCONN:
-    case ESTALE: return {kDosNotReady, 0x02};
+    case ESTALE:
+        return {kDosNotReady, 0x02};
     case EAGAIN:
-    case EDEADLK: return {kDosLockViolation, 0x0E};
-    case ENOENT: return {chemin ? missingError(*chemin) : kDosFileNotFound, -1};
+    case EDEADLK:
+        return {kDosLockViolation, 0x0E};
+    case ENOENT:
+        return {chemin ? missingError(*chemin) : kDosFileNotFound, -1};
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return {kDosPathNotFound, -1};
+    case ELOOP:
+        return {kDosPathNotFound, -1};
     case EMFILE:
-    case ENFILE: return {kDosTooManyFiles, -1};
-    case EBADF: return {kDosInvalidHandle, -1};
-    default: return {kDosAccessDenied, -1};
+    case ENFILE:
+        return {kDosTooManyFiles, -1};
+    case EBADF:
+        return {kDosInvalidHandle, -1};
+    default:
+        return {kDosAccessDenied, -1};
     }
 }
 
 Defaut defautInjecte(FaultKind genre, bool ecriture) {
     switch (genre) {
-    case FaultKind::ReadOnly: return {kDosWriteProtect, 0x00};
-    case FaultKind::IoError: return {kDosGeneralFailure, ecriture ? 0x0A : 0x04};
-    case FaultKind::DiskFull: return {kDosDiskFull, 0x0A};
-    case FaultKind::NotReady: return {kDosNotReady, 0x02};
-    case FaultKind::Locked: return {kDosLockViolation, 0x0E};
+    case FaultKind::ReadOnly:
+        return {kDosWriteProtect, 0x00};
+    case FaultKind::IoError:
+        return {kDosGeneralFailure, ecriture ? 0x0A : 0x04};
+    case FaultKind::DiskFull:
+        return {kDosDiskFull, 0x0A};
+    case FaultKind::NotReady:
+        return {kDosNotReady, 0x02};
+    case FaultKind::Locked:
+        return {kDosLockViolation, 0x0E};
     }
     return {kDosGeneralFailure, 0x0C};
 }
@@ -125,12 +140,17 @@ Reponse demander(const Defaut& d, bool ecriture, int lecteur, int essai) {
     if (d.critique < 0 || gestionnaire == nullptr) return Reponse::Echouer;
     // AH: disk error (bit 7 clear), data area, fail, retry and ignore allowed; bit 0 for a write.
     uint8_t ah = static_cast<uint8_t>(0x3E | (ecriture ? 1 : 0));
-    uint8_t reponse = gestionnaire(ah, static_cast<uint8_t>(lecteur), static_cast<uint16_t>(d.critique));
+    uint8_t reponse =
+        gestionnaire(ah, static_cast<uint8_t>(lecteur), static_cast<uint16_t>(d.critique));
     switch (reponse) {
-    case 0: return Reponse::Ignorer;
-    case 1: return essai < kEssaisMax ? Reponse::Reessayer : Reponse::Echouer;
-    case 2: quitter();
-    default: return Reponse::Echouer;
+    case 0:
+        return Reponse::Ignorer;
+    case 1:
+        return essai < kEssaisMax ? Reponse::Reessayer : Reponse::Echouer;
+    case 2:
+        quitter();
+    default:
+        return Reponse::Echouer;
     }
 }
 
@@ -138,7 +158,8 @@ Reponse demander(const Defaut& d, bool ecriture, int lecteur, int essai) {
 // returns >= 0 or -1 with errno set; 'ignore' is what an ignored failure answers (-1: cannot be
 // ignored, it fails).
 template <typename F>
-int64_t executer(bool ecriture, int lecteur, int* error, int64_t ignore, const std::string* chemin, F essayer) {
+int64_t executer(bool ecriture, int lecteur, int* error, int64_t ignore, const std::string* chemin,
+                 F essayer) {
     for (int essai = 0;; ++essai) {
         Defaut d{};
         if (panneFrappe()) {
@@ -153,14 +174,17 @@ int64_t executer(bool ecriture, int lecteur, int* error, int64_t ignore, const s
             d = defautDeErrno(errno, ecriture, chemin);
         }
         switch (demander(d, ecriture, lecteur, essai)) {
-        case Reponse::Reessayer: continue;
+        case Reponse::Reessayer:
+            continue;
         case Reponse::Ignorer:
             if (ignore >= 0) {
                 *error = kDosOk;
                 return ignore;
             }
             [[fallthrough]];
-        case Reponse::Echouer: *error = d.dos; return -1;
+        case Reponse::Echouer:
+            *error = d.dos;
+            return -1;
         }
     }
 }
@@ -261,50 +285,52 @@ int64_t fileSeekEnd(int handle, int* error) {
 long fileRead(int handle, void* buffer, size_t n, int* error) {
     Fichier* f = fichierDe(handle);
     size_t lus = 0;
-    int64_t r = executer(false, f ? f->lecteur : 2, error, static_cast<int64_t>(n), nullptr, [&]() -> int64_t {
-        if (f == nullptr) {
-            errno = EBADF;
-            return -1;
-        }
-        while (lus < n) {
-            ssize_t k = read(f->fd, static_cast<char*>(buffer) + lus, n - lus);
-            if (k < 0 && errno == EINTR) continue;
-            if (k < 0) return -1;
-            if (k == 0) break;
-            lus += static_cast<size_t>(k);
-        }
-        return static_cast<int64_t>(lus);
-    });
+    int64_t r = executer(false, f ? f->lecteur : 2, error, static_cast<int64_t>(n), nullptr,
+                         [&]() -> int64_t {
+                             if (f == nullptr) {
+                                 errno = EBADF;
+                                 return -1;
+                             }
+                             while (lus < n) {
+                                 ssize_t k = read(f->fd, static_cast<char*>(buffer) + lus, n - lus);
+                                 if (k < 0 && errno == EINTR) continue;
+                                 if (k < 0) return -1;
+                                 if (k == 0) break;
+                                 lus += static_cast<size_t>(k);
+                             }
+                             return static_cast<int64_t>(lus);
+                         });
     return static_cast<long>(r);
 }
 
 long fileWrite(int handle, const void* buffer, size_t n, int* error) {
     Fichier* f = fichierDe(handle);
     size_t ecrits = 0;
-    int64_t r = executer(true, f ? f->lecteur : 2, error, static_cast<int64_t>(n), nullptr, [&]() -> int64_t {
-        if (f == nullptr) {
-            errno = EBADF;
-            return -1;
-        }
-        if (n == 0) {
-            // As DOS: a write of no bytes sets the end of the file at the current position.
-            off_t ici = lseek(f->fd, 0, SEEK_CUR);
-            if (ici < 0 || ftruncate(f->fd, ici) != 0) return -1;
-            return 0;
-        }
-        // A write that stops short (disk full) is an error: the rest is written on a retry.
-        while (ecrits < n) {
-            ssize_t k = write(f->fd, static_cast<const char*>(buffer) + ecrits, n - ecrits);
-            if (k < 0 && errno == EINTR) continue;
-            if (k < 0) return -1;
-            if (k == 0) {
-                errno = ENOSPC;
+    int64_t r = executer(
+        true, f ? f->lecteur : 2, error, static_cast<int64_t>(n), nullptr, [&]() -> int64_t {
+            if (f == nullptr) {
+                errno = EBADF;
                 return -1;
             }
-            ecrits += static_cast<size_t>(k);
-        }
-        return static_cast<int64_t>(ecrits);
-    });
+            if (n == 0) {
+                // As DOS: a write of no bytes sets the end of the file at the current position.
+                off_t ici = lseek(f->fd, 0, SEEK_CUR);
+                if (ici < 0 || ftruncate(f->fd, ici) != 0) return -1;
+                return 0;
+            }
+            // A write that stops short (disk full) is an error: the rest is written on a retry.
+            while (ecrits < n) {
+                ssize_t k = write(f->fd, static_cast<const char*>(buffer) + ecrits, n - ecrits);
+                if (k < 0 && errno == EINTR) continue;
+                if (k < 0) return -1;
+                if (k == 0) {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                ecrits += static_cast<size_t>(k);
+            }
+            return static_cast<int64_t>(ecrits);
+        });
     return static_cast<long>(r);
 }
 

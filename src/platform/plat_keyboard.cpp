@@ -54,9 +54,11 @@ bool keyPeek(uint16_t* code) {
 uint16_t keyWait() {
     uint16_t code = 0;
     if (attendre(&code)) return code;
-    std::fputs("\nvek: plus aucune entree ne peut venir (script d'entrees termine ou absent); fin du programme.\n"
-               "vek: no more input can come (input script exhausted or absent); ending the program.\n",
-               stderr);
+    std::fputs(
+        "\nvek: plus aucune entree ne peut venir (script d'entrees termine ou absent); fin du "
+        "programme.\n"
+        "vek: no more input can come (input script exhausted or absent); ending the program.\n",
+        stderr);
     processExit(kExitNoInput);
 }
 

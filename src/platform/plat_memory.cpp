@@ -46,7 +46,8 @@ void preparer(size_t octets) {
     std::free(arene);
     blocs.clear();
     areneParagraphes = static_cast<uint32_t>(octets / 16);
-    arene = static_cast<unsigned char*>(std::aligned_alloc(16, static_cast<size_t>(areneParagraphes) * 16 + 16));
+    arene = static_cast<unsigned char*>(
+        std::aligned_alloc(16, static_cast<size_t>(areneParagraphes) * 16 + 16));
     if (arene == nullptr) std::abort();
     VEK_POISON(arene, static_cast<size_t>(areneParagraphes) * 16);
 }
@@ -107,9 +108,11 @@ bool dosResize(void* block, uint32_t paragraphs) {
     if (it->first + paragraphs > limite) return false;
     unsigned char* p = arene + static_cast<size_t>(it->first) * 16;
     if (paragraphs > it->second)
-        VEK_UNPOISON(p + static_cast<size_t>(it->second) * 16, static_cast<size_t>(paragraphs - it->second) * 16);
+        VEK_UNPOISON(p + static_cast<size_t>(it->second) * 16,
+                     static_cast<size_t>(paragraphs - it->second) * 16);
     else
-        VEK_POISON(p + static_cast<size_t>(paragraphs) * 16, static_cast<size_t>(it->second - paragraphs) * 16);
+        VEK_POISON(p + static_cast<size_t>(paragraphs) * 16,
+                   static_cast<size_t>(it->second - paragraphs) * 16);
     it->second = paragraphs;
     return true;
 }

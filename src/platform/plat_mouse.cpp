@@ -35,23 +35,18 @@ void mouseEvent(uint16_t conditions, uint16_t buttons, int16_t x, int16_t y) {
     lastX = x;
     lastY = y;
     lastButtons = buttons;
-    if (handler && (conditions & handlerMask))
-        handler(conditions, buttons, x, y);
+    if (handler && (conditions & handlerMask)) handler(conditions, buttons, x, y);
 }
 
 void mousePosition(int16_t* x, int16_t* y, uint16_t* buttons) {
-    if (x)
-        *x = lastX;
-    if (y)
-        *y = lastY;
-    if (buttons)
-        *buttons = lastButtons;
+    if (x) *x = lastX;
+    if (y) *y = lastY;
+    if (buttons) *buttons = lastButtons;
 }
 
 void mouseShowPointer(bool shown) {
     if (shown) {
-        if (showCounter < 0)
-            ++showCounter;
+        if (showCounter < 0) ++showCounter;
     } else {
         --showCounter;
     }

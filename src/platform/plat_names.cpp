@@ -3,8 +3,8 @@
 // is the kernel's data folder (a name starting with "\" is on the root of the current drive).
 // "\" and "/" separate components, code page 850 becomes UTF-8, and each component is matched
 // without regard to case when the exact name does not exist.
-#include "platform/plat_files.h"
 #include "platform/plat_names.h"
+#include "platform/plat_files.h"
 
 #include "platform/plat_charset.h"
 
@@ -60,7 +60,8 @@ bool memeNom(const std::string& cp850, const std::string& surDisque) {
     std::string autre = utf8ToCp850(surDisque);
     if (autre.size() != cp850.size()) return false;
     for (size_t i = 0; i < cp850.size(); ++i)
-        if (majuscule(static_cast<uint8_t>(cp850[i])) != majuscule(static_cast<uint8_t>(autre[i]))) return false;
+        if (majuscule(static_cast<uint8_t>(cp850[i])) != majuscule(static_cast<uint8_t>(autre[i])))
+            return false;
     return true;
 }
 
@@ -147,7 +148,9 @@ int driveOf(const char* dosName) {
     return kLecteurCourant;
 }
 
-int missingError(const std::string& path) { return estDossier(dossierDe(path)) ? kDosFileNotFound : kDosPathNotFound; }
+int missingError(const std::string& path) {
+    return estDossier(dossierDe(path)) ? kDosFileNotFound : kDosPathNotFound;
+}
 
 bool mapName(const char* dosName, std::string* path, int* dosError) {
     if (dosName == nullptr || dosName[0] == 0) {
@@ -171,7 +174,8 @@ bool mapName(const char* dosName, std::string* path, int* dosError) {
     bool lecteurNomme = false;
     if (longueur >= 2 && dosName[1] == ':') {
         lecteur = driveOf(dosName);
-        if (!((dosName[0] >= 'A' && dosName[0] <= 'Z') || (dosName[0] >= 'a' && dosName[0] <= 'z'))) {
+        if (!((dosName[0] >= 'A' && dosName[0] <= 'Z') ||
+              (dosName[0] >= 'a' && dosName[0] <= 'z'))) {
             *dosError = kDosPathNotFound;
             return false;
         }

@@ -54,7 +54,8 @@ void jouer(uint16_t divisor, uint16_t ticks) {
     std::vector<int16_t> onde(echantillons);
     double demiPeriode = kFrequenceEchantillons / frequence / 2.0;
     for (size_t i = 0; i < echantillons; ++i)
-        onde[i] = static_cast<size_t>(static_cast<double>(i) / demiPeriode) % 2 == 0 ? kAmplitude : -kAmplitude;
+        onde[i] = static_cast<size_t>(static_cast<double>(i) / demiPeriode) % 2 == 0 ? kAmplitude
+                                                                                     : -kAmplitude;
     SDL_ClearQueuedAudio(peripherique);
     SDL_QueueAudio(peripherique, onde.data(), static_cast<Uint32>(onde.size() * sizeof(int16_t)));
 }

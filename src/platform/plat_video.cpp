@@ -15,7 +15,6 @@
 
 namespace plat {
 
-
 namespace {
 
 VideoMemory* creer() {
@@ -101,7 +100,8 @@ void videoRender(uint8_t* rgb, int* largeur, int* hauteur) {
     }
     // Text screen: 80 x 25 cells of 8 x 16 pixels; the background takes bits 4-7 of the attribute.
     const int w = kTextColumns * 8;
-    bool curseurVisible = !(m.cursorStart & 0x20) && m.cursorRow < kTextRows && m.cursorColumn < kTextColumns;
+    bool curseurVisible =
+        !(m.cursorStart & 0x20) && m.cursorRow < kTextRows && m.cursorColumn < kTextColumns;
     for (int r = 0; r < kTextRows; ++r) {
         for (int c = 0; c < kTextColumns; ++c) {
             uint8_t car = m.text[2 * (r * kTextColumns + c)];
@@ -147,8 +147,8 @@ bool videoScreenshot(const char* path) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, lignes.data());
     png_write_end(png, nullptr);
@@ -182,13 +182,19 @@ void videoTeletype(const char* cp850, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         uint8_t c = uint8_t(cp850[i]);
         switch (c) {
-        case '\r': m.cursorColumn = 0; continue;
-        case '\n': nouvelleLigne(); continue;
+        case '\r':
+            m.cursorColumn = 0;
+            continue;
+        case '\n':
+            nouvelleLigne();
+            continue;
         case '\b':
             if (m.cursorColumn) --m.cursorColumn;
             continue;
-        case 7: continue;
-        default: break;
+        case 7:
+            continue;
+        default:
+            break;
         }
         if (graphique) {
             for (int y = 0; y < hf; ++y) {
@@ -219,8 +225,9 @@ Adapter adaptateurInitial() {
     struct {
         const char* nom;
         Adapter a;
-    } const noms[] = {{"VGA", Adapter::Vga}, {"EGA", Adapter::Ega}, {"CGA", Adapter::Cga},
-                      {"MCGA", Adapter::Mcga}, {"HER", Adapter::Hercules}, {"MDA", Adapter::Monochrome},
+    } const noms[] = {{"VGA", Adapter::Vga},      {"EGA", Adapter::Ega},
+                      {"CGA", Adapter::Cga},      {"MCGA", Adapter::Mcga},
+                      {"HER", Adapter::Hercules}, {"MDA", Adapter::Monochrome},
                       {"AUCUN", Adapter::None}};
     for (const auto& n : noms)
         if (strcasecmp(v, n.nom) == 0) return n.a;
@@ -248,10 +255,17 @@ void videoSetAdapter(Adapter adapter) {
 
 bool biosDisplayCombination(uint8_t* activeCode) {
     switch (videoAdapter()) {
-    case Adapter::Vga: *activeCode = 8; return true;
-    case Adapter::Mcga: *activeCode = 12; return true;
-    case Adapter::None: *activeCode = 0; return true;
-    default: return false; // older BIOSes do not know the call
+    case Adapter::Vga:
+        *activeCode = 8;
+        return true;
+    case Adapter::Mcga:
+        *activeCode = 12;
+        return true;
+    case Adapter::None:
+        *activeCode = 0;
+        return true;
+    default:
+        return false; // older BIOSes do not know the call
     }
 }
 

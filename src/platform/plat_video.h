@@ -23,15 +23,15 @@ enum : uint8_t {
 
 // Shared with the driver modules: plain data only, fixed layout.
 struct VideoMemory {
-    uint32_t layout;             // kVideoLayout
-    uint8_t mode;                // kVideoText or kVideoGraphics
-    uint8_t monochrome;          // 1: colour 0 black, every other colour white
-    uint16_t width, height;      // graphics mode size in pixels
-    uint32_t changes;            // advanced by every writer; the backend presents on change
+    uint32_t layout;        // kVideoLayout
+    uint8_t mode;           // kVideoText or kVideoGraphics
+    uint8_t monochrome;     // 1: colour 0 black, every other colour white
+    uint16_t width, height; // graphics mode size in pixels
+    uint32_t changes;       // advanced by every writer; the backend presents on change
     uint8_t cursorRow, cursorColumn, cursorStart, cursorEnd; // BIOS cursor of page 0
     uint8_t text[kTextColumns * kTextRows * 2];              // character, attribute per cell
-    uint8_t palette[16][3];      // RGB of the 16 colour indices (EGA colours)
-    uint8_t pixels[kVideoMaxWidth * kVideoMaxHeight];        // row-major, 'width' per row
+    uint8_t palette[16][3];                           // RGB of the 16 colour indices (EGA colours)
+    uint8_t pixels[kVideoMaxWidth * kVideoMaxHeight]; // row-major, 'width' per row
 };
 
 // The one video memory of the process.

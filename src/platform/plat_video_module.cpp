@@ -19,7 +19,7 @@ VideoDriverEntry videoDriverLoad(const char* dosName, void** module) {
     if (chemin.find('/') == std::string::npos) chemin = "./" + chemin;
     // Code is only loaded from a regular file that nobody else could have put or changed there:
     // owned by this user or by root, and not writable by everybody.
-    struct stat st{};
+    struct stat st {};
     if (stat(chemin.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWOTH) ||
         (st.st_uid != 0 && st.st_uid != geteuid()))
         return nullptr;

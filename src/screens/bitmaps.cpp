@@ -91,7 +91,8 @@ int16_t ECRLIREPMP(const char* nom) {
     if (objet == 0) return 0;
     uint16_t lus = FICCHARGER(fichier, mmAdresses[objet], static_cast<uint16_t>(taille));
     if (lus < taille) // a file that shrank meanwhile: the rest is not left undefined
-        std::memset(static_cast<uint8_t*>(mmAdresses[objet]) + lus, 0, static_cast<size_t>(taille - lus));
+        std::memset(static_cast<uint8_t*>(mmAdresses[objet]) + lus, 0,
+                    static_cast<size_t>(taille - lus));
     mmmodif(objet);
     mmcons(objet, 1);
     return objet;
@@ -243,9 +244,10 @@ void ECRAFFBM(int16_t ecran, int16_t position, uint8_t fond) {
         AFFOBJCADRE(o.colonne, o.ligne, o.derniereColonne, o.derniereLigne, 0, 3, 1, 0);
     if (o.type == kChaImage && !dessine && o.texte[0]) {
         const int16_t n = static_cast<int16_t>(std::strlen(o.texte));
-        const int16_t colonne = n > o.largeur ? o.colonne : static_cast<int16_t>(o.colonne + (o.largeur - n) / 2);
-        AFFOBJTEXTE(colonne, static_cast<int16_t>(o.ligne + o.hauteur / 2), o.largeur, o.couleur, fond,
-                    o.style, o.texte);
+        const int16_t colonne =
+            n > o.largeur ? o.colonne : static_cast<int16_t>(o.colonne + (o.largeur - n) / 2);
+        AFFOBJTEXTE(colonne, static_cast<int16_t>(o.ligne + o.hauteur / 2), o.largeur, o.couleur,
+                    fond, o.style, o.texte);
         AFFOBJCADRE(o.colonne, o.ligne, o.derniereColonne, o.derniereLigne, 0, 3, 1, 0);
     }
     mmfin();

@@ -40,7 +40,8 @@ const char* ECRREPERTOIREDEFAUT();
 // directory before a name without "\" or ":" when the flag is set, the extension after a name
 // without ".". The result is cut to the room.
 void ECRNOMFICHIER(char* nom, size_t room, const char* extension, int16_t avecRepertoire);
-template <size_t N> void ECRNOMFICHIER(char (&nom)[N], const char* extension, int16_t avecRepertoire) {
+template <size_t N>
+void ECRNOMFICHIER(char (&nom)[N], const char* extension, int16_t avecRepertoire) {
     ECRNOMFICHIER(nom, N, extension, avecRepertoire);
 }
 
@@ -62,9 +63,9 @@ uint8_t ECRBITMAPSACTIF();
 // Directory entry, as stored in the directory object (13 bytes).
 #pragma pack(push, 1)
 struct EcrEntreeBM {
-    int16_t objet;  // pixels object: -1 not read yet, 0 reading failed
-    int16_t usage;  // use count
-    char nom[9];    // at most 8 characters, NUL-terminated
+    int16_t objet; // pixels object: -1 not read yet, 0 reading failed
+    int16_t usage; // use count
+    char nom[9];   // at most 8 characters, NUL-terminated
 };
 #pragma pack(pop)
 static_assert(sizeof(EcrEntreeBM) == 13);

@@ -144,7 +144,8 @@ int16_t CHATYPE(int16_t ecran, uint8_t type) {
     return kAucune;
 }
 
-// ---- Searching -------------------------------------------------------------------------------------
+// ---- Searching
+// -------------------------------------------------------------------------------------
 
 int16_t CHATEST(const void* enregistrement, const ChaCriteres& criteres) {
     auto r = static_cast<const uint8_t*>(enregistrement);
@@ -169,7 +170,8 @@ void CHAAFF(const void* enregistrement, uint8_t fond) {
     switch (v.type) {
     case kChaFenetre:
         AFFOBJPAVE(0, 0, int16_t(v.largeur - 1), int16_t(v.hauteur - 1), v.fond);
-        if (v.titre != 0) AFFOBJCADRE(0, 0, int16_t(v.largeur - 1), int16_t(v.hauteur - 1), 0, 1, 1, 0);
+        if (v.titre != 0)
+            AFFOBJCADRE(0, 0, int16_t(v.largeur - 1), int16_t(v.hauteur - 1), 0, 1, 1, 0);
         break;
     case kChaPave:
         AFFOBJPAVE(v.colonne, v.ligne, v.derniereColonne, v.derniereLigne, v.couleur);
@@ -186,12 +188,12 @@ void CHAAFF(const void* enregistrement, uint8_t fond) {
                   static_cast<int8_t>(v.variante), v.texte);
         break;
     case kChaCase:
-        AFFCASE(v.colonne, v.ligne, v.largeur, v.hauteur, v.couleur, fond, stylePrime,
-                v.selection, v.texte);
+        AFFCASE(v.colonne, v.ligne, v.largeur, v.hauteur, v.couleur, fond, stylePrime, v.selection,
+                v.texte);
         break;
     case kChaChoix:
-        AFFCHOIX(v.colonne, v.ligne, v.largeur, v.hauteur, v.couleur, fond, stylePrime,
-                 v.selection, v.texte);
+        AFFCHOIX(v.colonne, v.ligne, v.largeur, v.hauteur, v.couleur, fond, stylePrime, v.selection,
+                 v.texte);
         break;
     case kChaSaisie:
         AFFSAISIE(v.colonne, v.ligne, v.largeur, v.hauteur, v.couleur, v.etat == 2 ? fond : 6,
@@ -258,8 +260,7 @@ void CHAECRLIGNE(int16_t ecran, int16_t position, int16_t ligne, const char* tex
     mmfin();
 }
 
-void CHALIRELIGNE(int16_t ecran, int16_t position, int16_t ligne, char* destination,
-                  size_t room) {
+void CHALIRELIGNE(int16_t ecran, int16_t position, int16_t ligne, char* destination, size_t room) {
     if (room == 0) return;
     destination[0] = 0;
     if (!decoderListe(ecran, position) || !ligneDansListe(ligne)) return;

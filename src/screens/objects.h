@@ -26,7 +26,8 @@ int16_t CHAPRECEDENT(int16_t ecran, int16_t position);
 int16_t CHADERNIER(int16_t ecran);
 int16_t CHATYPE(int16_t ecran, uint8_t type);
 
-// ---- Searching -------------------------------------------------------------------------------------
+// ---- Searching
+// -------------------------------------------------------------------------------------
 int16_t CHATEST(const void* enregistrement, const ChaCriteres& criteres);
 int16_t CHACHERCHER(int16_t ecran, int16_t debut, const ChaCriteres& criteres);
 int16_t CHACHERCHERARR(int16_t ecran, int16_t debut, const ChaCriteres& criteres);

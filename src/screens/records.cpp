@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-
 ChaObjet chaObjet;
 int16_t chaIndiceLangue = 0;
 
@@ -12,9 +11,18 @@ namespace {
 
 bool typeConnu(uint8_t type) {
     switch (type) {
-    case kChaFenetre: case kChaPave: case kChaCadre: case kChaTexte: case kChaImage:
-    case kChaBouton: case kChaZone: case kChaSaisie: case kChaCase: case kChaChoix:
-    case kChaListe: case kChaPoignee:
+    case kChaFenetre:
+    case kChaPave:
+    case kChaCadre:
+    case kChaTexte:
+    case kChaImage:
+    case kChaBouton:
+    case kChaZone:
+    case kChaSaisie:
+    case kChaCase:
+    case kChaChoix:
+    case kChaListe:
+    case kChaPoignee:
         return true;
     default:
         return false;
@@ -49,7 +57,7 @@ int16_t copierVariante(char* destination, size_t room, const char* texte, size_t
 // field the type always carries (or an optional one that was begun) does not fit before the field
 // end: such a record cannot be edited in place safely.
 class Lecteur {
-public:
+  public:
     Lecteur(const uint8_t* r, uint16_t fin) : r_(r), fin_(fin) {}
 
     bool reste() const { return pos_ < fin_; }
@@ -114,7 +122,7 @@ public:
         pos_ = static_cast<uint16_t>(pos_ + n);
     }
 
-private:
+  private:
     void manque(uint16_t* offset) {
         if (offset) *offset = 0;
         incomplet_ = true;
@@ -313,12 +321,14 @@ int16_t CHAVALIDER(const void* ecran, size_t taille, ChaDefaut* defaut) {
     while (position < taille) {
         const uint8_t* r = octets + position;
         auto pos = static_cast<int32_t>(position);
-        if (taille - position < 3) return refuser(pos, "record header cut by the end of the screen");
+        if (taille - position < 3)
+            return refuser(pos, "record header cut by the end of the screen");
         uint16_t longueur = CHAMOT(r + kChaOffLongueur);
         if (longueur < 5) return refuser(pos, "record length below 5");
         if (typeConnu(r[0]) && longueur < kChaCadreMin)
             return refuser(pos, "record length below 13");
-        if (longueur > taille - position) return refuser(pos, "record runs past the end of the screen");
+        if (longueur > taille - position)
+            return refuser(pos, "record runs past the end of the screen");
         if (CHAMOT(r + longueur - 2) != longueur)
             return refuser(pos, "trailer does not match the record length");
         if (!decoder(r, static_cast<uint16_t>(longueur - 2), vue, 0))

@@ -6,17 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 
-// ---- Record layout -------------------------------------------------------------------------------
-// Every record: type letter, 16-bit length L (the whole record), column, row, width, height (16-bit
-// signed), the fields of the type, and the length again as a trailer at L - 2. Little-endian.
+// ---- Record layout
+// ------------------------------------------------------------------------------- Every record:
+// type letter, 16-bit length L (the whole record), column, row, width, height (16-bit signed), the
+// fields of the type, and the length again as a trailer at L - 2. Little-endian.
 constexpr uint16_t kChaOffLongueur = 1;
 constexpr uint16_t kChaOffColonne = 3;
 constexpr uint16_t kChaOffLigne = 5;
 constexpr uint16_t kChaOffLargeur = 7;
 constexpr uint16_t kChaOffHauteur = 9;
-constexpr uint16_t kChaOffChamps = 11;        // first field of the type
-constexpr uint16_t kChaOffChampCourant = 12;  // window record: current field word (FFFFh none)
-constexpr uint16_t kChaCadreMin = 13;         // smallest record: the frame and the trailer
+constexpr uint16_t kChaOffChamps = 11;       // first field of the type
+constexpr uint16_t kChaOffChampCourant = 12; // window record: current field word (FFFFh none)
+constexpr uint16_t kChaCadreMin = 13;        // smallest record: the frame and the trailer
 
 // Type letters.
 enum : uint8_t {
@@ -59,18 +60,18 @@ struct ChaObjet {
     int16_t colonne = 0, ligne = 0, largeur = 0, hauteur = 0;
     int16_t derniereColonne = 0, derniereLigne = 0;
     char nom[kChaNom] = {};
-    uint8_t couleur = 0;    // colour index, foreground index or colour set
-    uint8_t fond = 0;       // background index (window record, list)
-    uint8_t style = 0;      // zone: frame flag
-    uint8_t etat = 0;       // state byte
+    uint8_t couleur = 0; // colour index, foreground index or colour set
+    uint8_t fond = 0;    // background index (window record, list)
+    uint8_t style = 0;   // zone: frame flag
+    uint8_t etat = 0;    // state byte
     char touche[kChaTouche] = {};
     uint8_t selection = 0;
-    uint8_t variante = 0;   // frame variant, FFh is -1
-    uint8_t remplir = 0;    // frame fill flag
+    uint8_t variante = 0; // frame variant, FFh is -1
+    uint8_t remplir = 0;  // frame fill flag
     uint8_t deplacable = 0;
     uint8_t redimensionnable = 0;
-    uint8_t titre = 0;      // window record: title flag
-    int16_t contenu = -1;   // list content object
+    uint8_t titre = 0;    // window record: title flag
+    int16_t contenu = -1; // list content object
     uint8_t format[4] = {};
     char texte[kChaTexteMax] = {};
     char action[kChaAction] = {};
@@ -82,7 +83,7 @@ struct ChaObjet {
     uint16_t offStyle = 0;
     uint16_t offEtat = 0;
     uint16_t offSelection = 0;
-    uint16_t offTexte = 0;  // entry field content, or the window title area of the language
+    uint16_t offTexte = 0; // entry field content, or the window title area of the language
     uint16_t offBitmap = 0;
     uint16_t offContenu = 0;
     // Bytes of the area at offTexte in the record (width + 1), 0 when none: a write there must
@@ -111,11 +112,12 @@ template <size_t N> int16_t CHALANGUE(char (&destination)[N], const char* texte,
     return CHALANGUE(destination, N, texte, n);
 }
 
-// ---- Checking a screen ----------------------------------------------------------------------------
-// Why a screen was refused, and where.
+// ---- Checking a screen
+// ---------------------------------------------------------------------------- Why a screen was
+// refused, and where.
 struct ChaDefaut {
-    int32_t position = -1;     // offset of the faulty record, -1 for the screen as a whole
-    const char* raison = "";   // short English description
+    int32_t position = -1;   // offset of the faulty record, -1 for the screen as a whole
+    const char* raison = ""; // short English description
 };
 
 // 1 when the bytes can be walked forwards and backwards and every record decoded and edited

@@ -89,7 +89,8 @@ int16_t ECRREAFF(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
         int16_t c0 = pile.sommet.gauche, c1 = pile.sommet.droite;
         int16_t l0 = pile.sommet.titre, l1 = pile.sommet.bas;
         if (NUMINTERVALLE(&c0, &c1, x0, x1) && NUMINTERVALLE(&l0, &l1, y0, y1))
-            ECRCARTEREMPLIR(c0 - x0, l0 - y0, c1 - x0, l1 - y0, w, carte(), static_cast<uint8_t>(i));
+            ECRCARTEREMPLIR(c0 - x0, l0 - y0, c1 - x0, l1 - y0, w, carte(),
+                            static_cast<uint8_t>(i));
     }
 
     for (int16_t i = pile.nombre - 1; i >= 0; i--) {
@@ -156,7 +157,8 @@ void ECRREGIONCREER(uint8_t valeur) {
     int16_t objet = mmcre(static_cast<uint16_t>(region.largeur * region.hauteur), 0);
     if (objet != 0) {
         mmcons(objet, 1);
-        std::memset(mmAdresses[objet], valeur, static_cast<size_t>(region.largeur * region.hauteur));
+        std::memset(mmAdresses[objet], valeur,
+                    static_cast<size_t>(region.largeur * region.hauteur));
         mmmodif(objet);
         region.carte = objet;
     }

@@ -18,7 +18,9 @@ namespace {
 
 int16_t icones = 0;
 
-uint8_t octet8(int32_t valeur) { return static_cast<uint8_t>(valeur < 0 ? 0 : valeur > 255 ? 255 : valeur); }
+uint8_t octet8(int32_t valeur) {
+    return static_cast<uint8_t>(valeur < 0 ? 0 : valeur > 255 ? 255 : valeur);
+}
 
 // An icon strip must hold five icons of the cell height, 2 bytes wide; anything else is not used.
 bool bandeValide(int16_t objet) {
@@ -237,7 +239,8 @@ int16_t ECRINIT() {
     pile.objet = mmcre(kEcrPileTaille, 0);
     if (pile.objet == 0) {
         AFFFIN();
-        MSGATTENTE("ECRINIT: impossible de cr\x82" "er la pile des fen\x88tres!");
+        MSGATTENTE("ECRINIT: impossible de cr\x82"
+                   "er la pile des fen\x88tres!");
         ARRETFATAL(100);
     }
     mmcons(pile.objet, 1);

@@ -3,11 +3,11 @@
 // redraw of uncovered regions. Each part has its own header; this one gathers them.
 #pragma once
 
-#include "screens/records.h"
+#include "screens/bitmaps.h"
 #include "screens/formats.h"
 #include "screens/objects.h"
-#include "screens/windows.h"
-#include "screens/bitmaps.h"
-#include "screens/screenfiles.h"
 #include "screens/palettes.h"
+#include "screens/records.h"
 #include "screens/redraw.h"
+#include "screens/screenfiles.h"
+#include "screens/windows.h"

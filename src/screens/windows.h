@@ -9,13 +9,13 @@
 // One window entry, exactly as stored in the stack object (8 bytes, absolute cells).
 #pragma pack(push, 1)
 struct EcrEntree {
-    int16_t ecran;    // screen object number, 0 for the desktop
-    uint8_t gauche;   // left column
-    uint8_t titre;    // title row (the first content row when the window has no title)
-    uint8_t haut;     // first content row
-    uint8_t droite;   // right column
-    uint8_t bas;      // last row
-    uint8_t fond;     // background index of the window
+    int16_t ecran;  // screen object number, 0 for the desktop
+    uint8_t gauche; // left column
+    uint8_t titre;  // title row (the first content row when the window has no title)
+    uint8_t haut;   // first content row
+    uint8_t droite; // right column
+    uint8_t bas;    // last row
+    uint8_t fond;   // background index of the window
 };
 #pragma pack(pop)
 static_assert(sizeof(EcrEntree) == 8);
@@ -28,17 +28,17 @@ constexpr int kEcrPileTaille = kEcrPileEntrees * 8; // 400 bytes
 
 // The module's stack state, shared with the window operations.
 struct EcrPile {
-    int16_t objet = 0;   // MM object of the stack, 0 before ECRINIT and after ECRFIN
-    int16_t nombre = 0;  // entries on the stack (0 ... 50)
-    int16_t base = 0;    // protected bottom entries
-    EcrEntree sommet{};  // top copy (during a redraw: the window being redrawn)
+    int16_t objet = 0;      // MM object of the stack, 0 before ECRINIT and after ECRFIN
+    int16_t nombre = 0;     // entries on the stack (0 ... 50)
+    int16_t base = 0;       // protected bottom entries
+    EcrEntree sommet{};     // top copy (during a redraw: the window being redrawn)
     uint8_t fondSommet = 0; // background index of the top window, for the dialog and commands
 };
 EcrPile& ECRPILE();
 
 // Entry operations; each opens and closes its own MM usage level.
-int16_t ECREMPILER(const EcrEntree* entree);          // 1, or 0 when full (error code 12)
-int16_t ECRDEPILER();                                 // 1, or 0 when empty
+int16_t ECREMPILER(const EcrEntree* entree); // 1, or 0 when full (error code 12)
+int16_t ECRDEPILER();                        // 1, or 0 when empty
 int16_t ECRLIREPILE(int16_t index, EcrEntree* destination);
 int16_t ECRECRIREPILE(int16_t index, const EcrEntree* entree);
 int16_t ECRRETIRERPILE(int16_t index);

@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 15; ++i) verifier(entrees[i] != NULL, "initialisation table entry set");
 
     const unsigned char* octets = (const unsigned char*)&bloc;
-    struct { const char* ligne; unsigned resultat; } cas[] = {{"XYZ", 8}, {"", 0}, {" OUV X", 8}};
+    struct {
+        const char* ligne;
+        unsigned resultat;
+    } cas[] = {{"XYZ", 8}, {"", 0}, {" OUV X", 8}};
     for (int i = 0; i < 3; ++i) {
         unsigned r = entree(cas[i].ligne, NULL);
         unsigned mot = octets[0x32] | (unsigned)octets[0x33] << 8;

@@ -14,7 +14,7 @@
 namespace {
 
 class Files : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { FICCODEERREURPOSER(0); }
     vektest::TempDir dir;
 };
@@ -111,7 +111,8 @@ TEST_F(Files, DeleteAndSizeByName) {
 
 TEST_F(Files, NamesThatCannotExist) {
     std::string tresLong(5000, 'A');
-    const char* noms[] = {"", "A*B", "A?", "X\x01Y", "Q:\\NUL.TXT", tresLong.c_str(), "C:", "\\", "A:B:C"};
+    const char* noms[] = {"",   "A*B", "A?",   "X\x01Y", "Q:\\NUL.TXT", tresLong.c_str(),
+                          "C:", "\\",  "A:B:C"};
     for (const char* nom : noms) {
         FICCODEERREURPOSER(0);
         EXPECT_EQ(FICOUVRIR(nom, 0, 0, 0), -1) << nom;
@@ -155,7 +156,7 @@ TEST_F(Files, LoadFailsOnAReadError) {
 }
 
 class Search : public Files {
-protected:
+  protected:
     void SetUp() override {
         Files::SetUp();
         donnees = dir.path() + "/donnees";

@@ -22,7 +22,7 @@ std::string console;
 void capturer(const char* texte, size_t n) { console.append(texte, n); }
 
 class Messages : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::backend(); // chosen first, so that the capture below stays installed
         plat::clockSetVirtual(true);
@@ -54,12 +54,14 @@ TEST_F(Messages, LogAppendsTheBytesExactly) {
     dir.write("VEK.ERR", "avant|");
     MSGECRIRE("pas au journal");
     MSGJOURNAL(1, "VEK.ERR");
-    MSGECRIRE("ECRINIT: impossible de cr\x82" "er");
+    MSGECRIRE("ECRINIT: impossible de cr\x82"
+              "er");
     MSGECRIRE("\r\n");
     MSGECRIRE("");
     MSGJOURNAL(0, "");
     MSGECRIRE("plus au journal");
-    EXPECT_EQ(dir.read("VEK.ERR"), "avant|ECRINIT: impossible de cr\x82" "er\r\n");
+    EXPECT_EQ(dir.read("VEK.ERR"), "avant|ECRINIT: impossible de cr\x82"
+                                   "er\r\n");
 }
 
 TEST_F(Messages, LogNameIsBoundedToEightyCharacters) {

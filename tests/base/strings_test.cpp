@@ -10,8 +10,10 @@ namespace {
 
 TEST(Folding, EveryByteOfTheUpperHalfTable) {
     const char* attendu = "CUEAAAACEEEIIIAAEEEOOOUUYOU";
-    for (int i = 0; i < 27; ++i) EXPECT_EQ(CHNMAJ(static_cast<char>(0x80 + i)), attendu[i]) << std::hex << 0x80 + i;
-    for (int b = 0x9B; b <= 0x9F; ++b) EXPECT_EQ(static_cast<unsigned char>(CHNMAJ(static_cast<char>(b))), b);
+    for (int i = 0; i < 27; ++i)
+        EXPECT_EQ(CHNMAJ(static_cast<char>(0x80 + i)), attendu[i]) << std::hex << 0x80 + i;
+    for (int b = 0x9B; b <= 0x9F; ++b)
+        EXPECT_EQ(static_cast<unsigned char>(CHNMAJ(static_cast<char>(b))), b);
     const char* suite = "AIOUNNAO";
     for (int i = 0; i < 8; ++i) EXPECT_EQ(CHNMAJ(static_cast<char>(0xA0 + i)), suite[i]);
     // Outside a-z and 80h-A7h nothing changes.
@@ -26,7 +28,8 @@ TEST(Strings, CopyN) {
         const char* source;
         uint16_t n;
         const char* attendu;
-    } cas[] = {{"1234", 2, "12"}, {"5", 2, "5"}, {"abc", 0, ""}, {"abc", 3, "abc"}, {"abc", 10, "abc"}};
+    } cas[] = {
+        {"1234", 2, "12"}, {"5", 2, "5"}, {"abc", 0, ""}, {"abc", 3, "abc"}, {"abc", 10, "abc"}};
     for (const auto& c : cas) {
         char d[16];
         std::memset(d, 'X', sizeof d);
@@ -59,10 +62,13 @@ TEST(Strings, Compare) {
 }
 
 TEST(Strings, CompareFolded) {
-    EXPECT_EQ(CHNCOMPARERMAJ("\x82te", "ETE"), 0);  // été
-    EXPECT_EQ(CHNCOMPARERMAJ("\x80" "a", "CA"), 0); // Ça
-    EXPECT_EQ(CHNCOMPARERMAJ("\x91", "E"), 0);      // æ
-    EXPECT_NE(CHNCOMPARERMAJ("\x9B", "O"), 0);      // ø stays itself
+    EXPECT_EQ(CHNCOMPARERMAJ("\x82te", "ETE"), 0); // été
+    EXPECT_EQ(CHNCOMPARERMAJ("\x80"
+                             "a",
+                             "CA"),
+              0);                              // Ça
+    EXPECT_EQ(CHNCOMPARERMAJ("\x91", "E"), 0); // æ
+    EXPECT_NE(CHNCOMPARERMAJ("\x9B", "O"), 0); // ø stays itself
     EXPECT_EQ(CHNCOMPARERMAJN("ouvrir", "OUV", 3), 0);
     std::string cent(100, 'a'), centUn(101, 'a');
     EXPECT_EQ(CHNCOMPARERMAJ(cent.c_str(), cent.c_str()), 0);
@@ -79,7 +85,8 @@ TEST(Strings, WidthAndUsefulLength) {
         const char* texte;
         uint16_t largeur;
         const char* attendu;
-    } cas[] = {{"abc", 5, "abc  "}, {"abcdef", 3, "abc"}, {"abc", 3, "abc"}, {"", 2, "  "}, {"ab", 0, ""}};
+    } cas[] = {
+        {"abc", 5, "abc  "}, {"abcdef", 3, "abc"}, {"abc", 3, "abc"}, {"", 2, "  "}, {"ab", 0, ""}};
     for (const auto& c : cas) {
         char t[16];
         std::strcpy(t, c.texte);
@@ -106,11 +113,13 @@ TEST(Strings, Skip) {
         const char* ensemble;
         uint16_t attendu;
     } cas[] = {
-        {"  ab", 0, " \t", 2},   {"KRAM = 5", 0, "~:=", 5}, {"abc", 0, "~", 3}, {"abc", 0, "", 0},
-        {"  ", 0, " ", 2},       {"a  b", 1, " ", 3},        {"", 0, " ", 0},    {"ab:c", 0, "~:", 2},
-        {"ab", 9, " ", 2},
+        {"  ab", 0, " \t", 2}, {"KRAM = 5", 0, "~:=", 5}, {"abc", 0, "~", 3},
+        {"abc", 0, "", 0},     {"  ", 0, " ", 2},         {"a  b", 1, " ", 3},
+        {"", 0, " ", 0},       {"ab:c", 0, "~:", 2},      {"ab", 9, " ", 2},
     };
-    for (const auto& c : cas) EXPECT_EQ(CHNSAUTER(c.texte, c.debut, c.ensemble), c.attendu) << c.texte << "|" << c.ensemble;
+    for (const auto& c : cas)
+        EXPECT_EQ(CHNSAUTER(c.texte, c.debut, c.ensemble), c.attendu)
+            << c.texte << "|" << c.ensemble;
 }
 
 TEST(Strings, Words) {

@@ -23,7 +23,7 @@ namespace afftest {
 inline const std::string kDossierSortie = std::filesystem::current_path().string();
 
 class AffTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The drivers of the build tree, unless the environment names another data folder.
         setenv("VEK_DONNEES", VEK_DOSSIER_DONNEES, 0);
@@ -71,7 +71,7 @@ protected:
         EXPECT_TRUE(plat::videoScreenshot(chemin.c_str())) << chemin;
     }
 
-private:
+  private:
     vektest::TempDir dir_;
 };
 

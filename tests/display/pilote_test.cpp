@@ -1,7 +1,7 @@
 // Driver loading: names, probing, the search order, every failure message, the fallback entry,
 // the modes, the text screen save and restore, and the beeps.
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "affichage_fixture.h"
@@ -12,7 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string dossierDonnees() { return std::getenv("VEK_DONNEES") ? std::getenv("VEK_DONNEES") : ""; }
+std::string dossierDonnees() {
+    return std::getenv("VEK_DONNEES") ? std::getenv("VEK_DONNEES") : "";
+}
 
 using Pilote = AffTest;
 
@@ -77,9 +79,9 @@ TEST_F(Pilote, ProbeMapsTheAdapters) {
     struct Cas {
         plat::Adapter a;
         int16_t indice;
-    } const cas[] = {{plat::Adapter::Vga, kAffVga},        {plat::Adapter::Mcga, kAffCga},
-                     {plat::Adapter::Ega, kAffEga},        {plat::Adapter::Cga, kAffCga},
-                     {plat::Adapter::Hercules, kAffHer},   {plat::Adapter::Monochrome, kAffTxt},
+    } const cas[] = {{plat::Adapter::Vga, kAffVga},      {plat::Adapter::Mcga, kAffCga},
+                     {plat::Adapter::Ega, kAffEga},      {plat::Adapter::Cga, kAffCga},
+                     {plat::Adapter::Hercules, kAffHer}, {plat::Adapter::Monochrome, kAffTxt},
                      {plat::Adapter::None, kAffTxt}};
     for (const Cas& c : cas) {
         plat::videoSetAdapter(c.a);
@@ -132,12 +134,16 @@ TEST_F(Pilote, MissingAndBrokenDriverFiles) {
     fs::create_directory("c/VEK3");
     struct Cas {
         std::string contenu;
-    } const cas[] = {{""}, {"\x7f" "ELF\x02\x01\x01"}, {std::string(5000, 'x')}};
+    } const cas[] = {{""},
+                     {"\x7f"
+                      "ELF\x02\x01\x01"},
+                     {std::string(5000, 'x')}};
     for (const Cas& c : cas) {
         fs::remove("VEK.ERR");
         std::ofstream(dir().path() + "/c/VEK3/CGA.DRV", std::ios::binary) << c.contenu;
         EXPECT_EQ(AFFINIT("CGA"), 0);
-        EXPECT_EQ(journal(), "AFFINIT: probleme lors du chargement du pilote video \\VEK3\\CGA.DRV\r\n");
+        EXPECT_EQ(journal(),
+                  "AFFINIT: probleme lors du chargement du pilote video \\VEK3\\CGA.DRV\r\n");
         EXPECT_EQ(affEtat.charge, 0);
     }
     // A real shared object without the driver's entries.
@@ -145,7 +151,8 @@ TEST_F(Pilote, MissingAndBrokenDriverFiles) {
     fs::copy_file(std::string(VEK_AUTRE_MODULE), dir().path() + "/c/VEK3/CGA.DRV",
                   fs::copy_options::overwrite_existing);
     EXPECT_EQ(AFFINIT("CGA"), 0);
-    EXPECT_EQ(journal(), "AFFINIT: probleme lors du chargement du pilote video \\VEK3\\CGA.DRV\r\n");
+    EXPECT_EQ(journal(),
+              "AFFINIT: probleme lors du chargement du pilote video \\VEK3\\CGA.DRV\r\n");
     unsetenv("VEK_LECTEUR_C");
 }
 
@@ -216,7 +223,8 @@ namespace {
 std::string ligneTexte(int r) {
     const plat::VideoMemory& m = plat::videoMemory();
     std::string s;
-    for (int c = 0; c < plat::kTextColumns; ++c) s += char(m.text[2 * (r * plat::kTextColumns + c)]);
+    for (int c = 0; c < plat::kTextColumns; ++c)
+        s += char(m.text[2 * (r * plat::kTextColumns + c)]);
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
 }

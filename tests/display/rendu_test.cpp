@@ -19,7 +19,7 @@ std::vector<uint8_t> lireDonnee(const std::string& nom) {
 }
 
 class Rendu : public AffTest {
-protected:
+  protected:
     void SetUp() override {
         AffTest::SetUp();
         ASSERT_EQ(MMINI(20000, 0, 0, 200, 0, 0, 0, ""), 1);
@@ -95,7 +95,9 @@ protected:
         AFFCHOIX(20, 17, 14, 1, 0, 0, 0, 0, "Entreprise");
         // Code page 850: accents, symbols and line drawing.
         AFFOBJTEXTE(2, 20, 68, 1, 0, 0,
-                    "\x90t\x82 \x85 l'\x8Ale, \x87" "a co\x96te \x9C 5, \x97 \x93 \xAB \xF1 \xDA\xC4\xC2\xBF \xC9\xCD\xBB \xB0\xB1\xB2\xDB \xD5 \xFE \x9F");
+                    "\x90t\x82 \x85 l'\x8Ale, \x87"
+                    "a co\x96te \x9C 5, \x97 \x93 \xAB \xF1 \xDA\xC4\xC2\xBF \xC9\xCD\xBB "
+                    "\xB0\xB1\xB2\xDB \xD5 \xFE \x9F");
         // A list with a highlighted row, in a sunken frame.
         int16_t l = liste(18, {"Annecy", "Bordeaux", "Chambery", "Dijon", "Grenoble", "Lille"});
         AFFOBJCADRE(39, 10, 58, 17, 0, 0, -1, 0);
@@ -123,7 +125,8 @@ TEST_F(Rendu, EveryDriverDrawsTheWidgets) {
         uint8_t titre = affTableCouleurs[30] >> 4;
         if (affEtat.indice <= kAffHer) titre = titre ? 15 : 0;
         EXPECT_EQ(pixel(8 * 10, affEtat.hauteurCellule * 1 + 1), titre);
-        EXPECT_EQ(pixel(2, 2), affEtat.indice <= kAffHer ? (affTableCouleurs[7] ? 15 : 0) : affTableCouleurs[7]);
+        EXPECT_EQ(pixel(2, 2),
+                  affEtat.indice <= kAffHer ? (affTableCouleurs[7] ? 15 : 0) : affTableCouleurs[7]);
         EXPECT_GT(allumes(), m.width * m.height / 4);
         AFFICONESFIN();
         AFFFIN();

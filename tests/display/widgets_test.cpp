@@ -10,7 +10,7 @@ namespace {
 using Appels = std::vector<std::string>;
 
 class Widgets : public AffTest {
-protected:
+  protected:
     void SetUp() override {
         AffTest::SetUp();
         ASSERT_EQ(MMINI(20000, 0, 0, 200, 0, 0, 0, ""), 1);
@@ -43,8 +43,8 @@ TEST_F(Widgets, RaisedDoubleFrameOnEga) {
                                 "l(15,41,61,606,61)", "l(15,41,61,41,286)"}));
     struct Point {
         int x, y, c;
-    } const points[] = {{40, 60, 15},   {607, 60, 15},  {40, 287, 15}, {607, 287, 8}, {300, 287, 8},
-                        {607, 100, 8},  {41, 61, 15},   {606, 286, 8}, {606, 61, 15}, {42, 62, 0}};
+    } const points[] = {{40, 60, 15},  {607, 60, 15}, {40, 287, 15}, {607, 287, 8}, {300, 287, 8},
+                        {607, 100, 8}, {41, 61, 15},  {606, 286, 8}, {606, 61, 15}, {42, 62, 0}};
     for (const Point& p : points) EXPECT_EQ(pixel(p.x, p.y), p.c) << p.x << "," << p.y;
 }
 
@@ -56,13 +56,13 @@ TEST_F(Widgets, MonochromeDriversDrawAnOutlineThenRelief) {
         int y0 = 5 * h, y1 = 23 * h + h - 1;
         AFFCADRE(5, 5, 75, 23, 1, 1, 0, 0);
         auto l = [](int c, int a, int b, int d, int e) {
-            return "l(" + std::to_string(c) + "," + std::to_string(a) + "," + std::to_string(b) + "," +
-                   std::to_string(d) + "," + std::to_string(e) + ")";
+            return "l(" + std::to_string(c) + "," + std::to_string(a) + "," + std::to_string(b) +
+                   "," + std::to_string(d) + "," + std::to_string(e) + ")";
         };
-        EXPECT_EQ(appels(), (Appels{l(0, 40, y0, 40, y1), l(0, 40, y1, 607, y1), l(0, 607, y0, 607, y1),
-                                    l(0, 40, y0, 607, y0), l(0, 41, y1 - 1, 606, y1 - 1),
-                                    l(0, 606, y0 + 1, 606, y1 - 1), l(7, 41, y0 + 1, 606, y0 + 1),
-                                    l(7, 41, y0 + 1, 41, y1 - 1)}));
+        EXPECT_EQ(appels(), (Appels{l(0, 40, y0, 40, y1), l(0, 40, y1, 607, y1),
+                                    l(0, 607, y0, 607, y1), l(0, 40, y0, 607, y0),
+                                    l(0, 41, y1 - 1, 606, y1 - 1), l(0, 606, y0 + 1, 606, y1 - 1),
+                                    l(7, 41, y0 + 1, 606, y0 + 1), l(7, 41, y0 + 1, 41, y1 - 1)}));
         // Monochrome: every colour but 0 is white.
         EXPECT_EQ(pixel(100, y0 + 1), 15);
         EXPECT_EQ(pixel(100, y0), 0);
@@ -78,17 +78,23 @@ TEST_F(Widgets, FrameStylesAndVariants) {
         Appels attendu;
     } const cas[] = {
         // Sunken double along the inner edges: widened by one pixel, deeper shadow top and left.
-        {0, -1, {"l(15,13,37,25,37)", "l(15,25,22,25,37)", "l(8,13,22,25,22)", "l(8,13,22,13,37)",
-                 "l(8,14,23,24,23)", "l(8,14,23,14,36)"}},
+        {0,
+         -1,
+         {"l(15,13,37,25,37)", "l(15,25,22,25,37)", "l(8,13,22,25,22)", "l(8,13,22,13,37)",
+          "l(8,14,23,24,23)", "l(8,14,23,14,36)"}},
         {2, 0, {"l(15,13,40,26,40)", "l(15,26,19,26,40)", "l(8,13,19,26,19)", "l(8,13,19,13,40)"}},
         {3, 1, {"l(8,8,47,31,47)", "l(8,31,12,31,47)", "l(15,8,12,31,12)", "l(15,8,12,8,47)"}},
-        {6, 0, {"l(8,13,40,26,40)", "l(8,26,19,26,40)", "l(8,13,19,26,19)", "l(8,13,19,13,40)",
-                "l(8,14,39,25,39)", "l(8,25,20,25,39)", "l(8,14,20,25,20)", "l(8,14,20,14,39)"}},
+        {6,
+         0,
+         {"l(8,13,40,26,40)", "l(8,26,19,26,40)", "l(8,13,19,26,19)", "l(8,13,19,13,40)",
+          "l(8,14,39,25,39)", "l(8,25,20,25,39)", "l(8,14,20,25,20)", "l(8,14,20,14,39)"}},
         {4, 0, {"l(8,13,19,13,40)", "l(8,13,40,26,40)", "l(8,26,19,26,40)", "l(8,13,19,26,19)"}},
         {9, 0, {"l(8,13,19,13,40)", "l(8,13,40,26,40)", "l(8,26,19,26,40)", "l(8,13,19,26,19)"}},
         {5, 0, {}},
         // A variant byte of 255 is -1; styles 4 and 5 are not widened.
-        {4, int8_t(255), {"l(8,14,23,14,36)", "l(8,14,36,24,36)", "l(8,24,23,24,36)", "l(8,14,23,24,23)"}},
+        {4,
+         int8_t(255),
+         {"l(8,14,23,14,36)", "l(8,14,36,24,36)", "l(8,24,23,24,36)", "l(8,14,23,24,23)"}},
     };
     for (const Cas& c : cas) {
         vider();
@@ -98,9 +104,9 @@ TEST_F(Widgets, FrameStylesAndVariants) {
     // The fill comes first, over the frame's rectangle.
     vider();
     AFFCADRE(1, 1, 3, 3, 5, 1, 6, 1);
-    EXPECT_EQ(appels(), (Appels{"r(6,12,1,36,2)", "l(6,24,12,24,47)", "l(6,25,12,25,47)", "l(6,26,12,26,47)",
-                                "l(6,27,12,27,47)", "l(6,28,12,28,47)", "l(6,29,12,29,47)", "l(6,30,12,30,47)",
-                                "l(6,31,12,31,47)"}));
+    EXPECT_EQ(appels(), (Appels{"r(6,12,1,36,2)", "l(6,24,12,24,47)", "l(6,25,12,25,47)",
+                                "l(6,26,12,26,47)", "l(6,27,12,27,47)", "l(6,28,12,28,47)",
+                                "l(6,29,12,29,47)", "l(6,30,12,30,47)", "l(6,31,12,31,47)"}));
 }
 
 TEST_F(Widgets, FramePlacementFollowsTheDriver) {
@@ -108,8 +114,11 @@ TEST_F(Widgets, FramePlacementFollowsTheDriver) {
         const char* pilote;
         int8_t variante;
         const char* premier; // the bottom edge of a style 3 frame over cells (1,1)-(3,3)
-    } const cas[] = {{"VGA", 1, "l(0,8,63,31,63)"}, {"VG2", 0, "l(0,13,47,26,47)"}, {"EG2", -1, "l(8,14,30,24,30)"},
-                     {"HER", 0, "l(0,13,33,26,33)"}, {"CGA", -1, "l(0,14,24,24,24)"}};
+    } const cas[] = {{"VGA", 1, "l(0,8,63,31,63)"},
+                     {"VG2", 0, "l(0,13,47,26,47)"},
+                     {"EG2", -1, "l(8,14,30,24,30)"},
+                     {"HER", 0, "l(0,13,33,26,33)"},
+                     {"CGA", -1, "l(0,14,24,24,24)"}};
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.pilote);
         charger(c.pilote);
@@ -195,9 +204,10 @@ TEST_F(Widgets, ListRowsWithHighlight) {
     int16_t n = objet(contenu);
     affOrigine = {0, 0, 2, 79, 28};
     AFFLISTE(1, 0, w, 4, 0, 0, 0, n, -1, 2);
-    EXPECT_EQ(appels(), (Appels{"a(2,1,\"UN\",2,112,0,0)", "r(7,24,3,12,4)", "a(3,1,\"DEUX\",4,119,0,0)",
-                                "r(7,36,5,12,2)", "a(4,1,\"TROIS\",5,7,0,0)", "r(0,48,6,12,1)",
-                                "a(5,1,\"QUATRE\",6,112,0,0)"}));
+    EXPECT_EQ(appels(),
+              (Appels{"a(2,1,\"UN\",2,112,0,0)", "r(7,24,3,12,4)", "a(3,1,\"DEUX\",4,119,0,0)",
+                      "r(7,36,5,12,2)", "a(4,1,\"TROIS\",5,7,0,0)", "r(0,48,6,12,1)",
+                      "a(5,1,\"QUATRE\",6,112,0,0)"}));
     // Row 2: foreground and background exchanged, the rest in the former foreground colour.
     EXPECT_EQ(pixel(8 * 6, 48), 0);
     EXPECT_EQ(pixel(8 * 6 + 7, 59), 0);
@@ -230,7 +240,7 @@ TEST_F(Widgets, CheckAndChoiceItemsUseTheirIcons) {
     EXPECT_EQ(AFFAPPELTEXTE(r.back()), "a(3,8,\"Option\",6,112,0,0)");
     vider();
     AFFCHOIX(1, 0, 3, 1, 0, 0, 0, 1, "Sans");
-    ASSERT_EQ(r.size(), 12u); // no room for the label
+    ASSERT_EQ(r.size(), 12u);                                        // no room for the label
     EXPECT_EQ(static_cast<const uint8_t*>(r.front().adresse)[0], 4); // icon 3
     // Without a strip the icon is left out.
     affIcones = 0;

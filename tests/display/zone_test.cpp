@@ -24,10 +24,12 @@ TEST_F(Zone, ClipWindowIsOrderedAndClampedToTheScreen) {
     AFFZONE(10, 20, 5, 6);
     struct Cas {
         int16_t c0, r0, c1, r1, visible;
-    } const cas[] = {{0, 0, 9, 4, 0},   {0, 0, 10, 5, 1}, {21, 5, 30, 6, 0}, {20, 6, 20, 6, 1},
-                     {30, 7, 0, 0, 1},  {15, 7, 16, 9, 0}, {-100, -100, 100, 100, 1}};
+    } const cas[] = {{0, 0, 9, 4, 0},          {0, 0, 10, 5, 1}, {21, 5, 30, 6, 0},
+                     {20, 6, 20, 6, 1},        {30, 7, 0, 0, 1}, {15, 7, 16, 9, 0},
+                     {-100, -100, 100, 100, 1}};
     for (const Cas& c : cas)
-        EXPECT_EQ(AFFVISIBLE(c.c0, c.r0, c.c1, c.r1), c.visible) << c.c0 << "," << c.r0 << "-" << c.c1 << "," << c.r1;
+        EXPECT_EQ(AFFVISIBLE(c.c0, c.r0, c.c1, c.r1), c.visible)
+            << c.c0 << "," << c.r0 << "-" << c.c1 << "," << c.r1;
 }
 
 TEST_F(Zone, WindowOffTheScreenDrawsNothing) {
@@ -54,9 +56,9 @@ TEST_F(Zone, InvertedOutlineInvertsEveryPixelOnce) {
     charger("EGA");
     AFFRECT(-1, 0, 10, 20, 50, 60);
     // Each pair reaches the driver ordered.
-    EXPECT_EQ(appels(), (Appels{"l(-1,10,20,10,60)", "l(-1,10,60,50,60)", "l(-1,50,20,50,60)", "l(-1,10,20,50,20)",
-                                "l(-1,10,20,10,20)", "l(-1,10,60,10,60)", "l(-1,50,60,50,60)",
-                                "l(-1,50,20,50,20)"}));
+    EXPECT_EQ(appels(), (Appels{"l(-1,10,20,10,60)", "l(-1,10,60,50,60)", "l(-1,50,20,50,60)",
+                                "l(-1,10,20,50,20)", "l(-1,10,20,10,20)", "l(-1,10,60,10,60)",
+                                "l(-1,50,60,50,60)", "l(-1,50,20,50,20)"}));
     EXPECT_EQ(allumes(), 2 * 41 + 2 * 39);
     for (int x = 10; x <= 50; ++x) {
         EXPECT_EQ(pixel(x, 20), 15);
@@ -76,17 +78,27 @@ TEST_F(Zone, FilledRectangleSplitsIntoLinesAndOneBlock) {
         int16_t x0, x1;
         Appels attendu;
     } const cas[] = {
-        {3, 21, {"l(4,3,10,3,30)", "l(4,4,10,4,30)", "l(4,5,10,5,30)", "l(4,6,10,6,30)", "l(4,7,10,7,30)",
-                 "r(4,10,1,21,1)", "l(4,16,10,16,30)", "l(4,17,10,17,30)", "l(4,18,10,18,30)", "l(4,19,10,19,30)",
-                 "l(4,20,10,20,30)", "l(4,21,10,21,30)"}},
+        {3,
+         21,
+         {"l(4,3,10,3,30)", "l(4,4,10,4,30)", "l(4,5,10,5,30)", "l(4,6,10,6,30)", "l(4,7,10,7,30)",
+          "r(4,10,1,21,1)", "l(4,16,10,16,30)", "l(4,17,10,17,30)", "l(4,18,10,18,30)",
+          "l(4,19,10,19,30)", "l(4,20,10,20,30)", "l(4,21,10,21,30)"}},
         // A right edge at the end of a byte column is drawn as 8 lines.
-        {23, 8, {"r(4,10,1,21,1)", "l(4,16,10,16,30)", "l(4,17,10,17,30)", "l(4,18,10,18,30)",
-                 "l(4,19,10,19,30)", "l(4,20,10,20,30)", "l(4,21,10,21,30)", "l(4,22,10,22,30)",
-                 "l(4,23,10,23,30)"}},
+        {23,
+         8,
+         {"r(4,10,1,21,1)", "l(4,16,10,16,30)", "l(4,17,10,17,30)", "l(4,18,10,18,30)",
+          "l(4,19,10,19,30)", "l(4,20,10,20,30)", "l(4,21,10,21,30)", "l(4,22,10,22,30)",
+          "l(4,23,10,23,30)"}},
         // Less than a whole byte column: lines only.
-        {5, 9, {"l(4,5,10,5,30)", "l(4,6,10,6,30)", "l(4,7,10,7,30)", "l(4,8,10,8,30)", "l(4,9,10,9,30)"}},
-        {0, 39, {"r(4,10,0,21,4)", "l(4,32,10,32,30)", "l(4,33,10,33,30)", "l(4,34,10,34,30)", "l(4,35,10,35,30)",
-                 "l(4,36,10,36,30)", "l(4,37,10,37,30)", "l(4,38,10,38,30)", "l(4,39,10,39,30)"}},
+        {5,
+         9,
+         {"l(4,5,10,5,30)", "l(4,6,10,6,30)", "l(4,7,10,7,30)", "l(4,8,10,8,30)",
+          "l(4,9,10,9,30)"}},
+        {0,
+         39,
+         {"r(4,10,0,21,4)", "l(4,32,10,32,30)", "l(4,33,10,33,30)", "l(4,34,10,34,30)",
+          "l(4,35,10,35,30)", "l(4,36,10,36,30)", "l(4,37,10,37,30)", "l(4,38,10,38,30)",
+          "l(4,39,10,39,30)"}},
     };
     for (const Cas& c : cas) {
         vider();
@@ -108,9 +120,9 @@ TEST_F(Zone, FilledRectangleAndBlocksAreClipped) {
     charger("EGA");
     AFFZONE(2, 5, 1, 2); // pixels 16..47, 12..35
     AFFRECT(9, 1, 0, 0, 100, 100);
-    EXPECT_EQ(appels(), (Appels{"r(9,12,2,24,3)", "l(9,40,12,40,35)", "l(9,41,12,41,35)", "l(9,42,12,42,35)",
-                                "l(9,43,12,43,35)", "l(9,44,12,44,35)", "l(9,45,12,45,35)", "l(9,46,12,46,35)",
-                                "l(9,47,12,47,35)"}));
+    EXPECT_EQ(appels(), (Appels{"r(9,12,2,24,3)", "l(9,40,12,40,35)", "l(9,41,12,41,35)",
+                                "l(9,42,12,42,35)", "l(9,43,12,43,35)", "l(9,44,12,44,35)",
+                                "l(9,45,12,45,35)", "l(9,46,12,46,35)", "l(9,47,12,47,35)"}));
     vider();
     AFFPAVE(3, 10, 10, 0, 0);
     AFFPAVE(3, 3, 2, 4, 2);
@@ -131,7 +143,8 @@ TEST_F(Zone, TextIsClippedByColumnsAndRows) {
     EXPECT_EQ(AFFTEXTE(-8, 3, 0, "ABCDEF", 0x70, 1), 0);
     EXPECT_EQ(AFFTEXTE(77, 4, 0, "ABCDEF", 0x1F, 0), 6);
     EXPECT_EQ(AFFTEXTE(0, 5, 0, "", 0x1F, 0), 0);
-    EXPECT_EQ(appels(), (Appels{"a(3,0,\"CDEF\",4,112,1,0)", "a(3,0,\"C\",1,112,1,0)", "a(4,77,\"ABC\",3,31,0,0)"}));
+    EXPECT_EQ(appels(), (Appels{"a(3,0,\"CDEF\",4,112,1,0)", "a(3,0,\"C\",1,112,1,0)",
+                                "a(4,77,\"ABC\",3,31,0,0)"}));
     // The pixels: background 7 behind glyphs in colour 0, one cell per character.
     plat::videoReset();
     AFFGRAPHIQUE();
@@ -148,9 +161,9 @@ TEST_F(Zone, CaretDrawsOnlyWhenItsStateChanges) {
     AFFCURSEUR(0, 0, 5, 5, 2, 2);
     EXPECT_EQ(appels(), Appels{});
     AFFCURSEUR(1, 0, 5, 5, 2, 2); // insertion bar: x 39..40, y 31..48
-    EXPECT_EQ(appels(), (Appels{"l(-1,39,31,39,48)", "l(-1,39,48,40,48)", "l(-1,40,31,40,48)", "l(-1,39,31,40,31)",
-                                "l(-1,39,31,39,31)", "l(-1,39,48,39,48)", "l(-1,40,48,40,48)",
-                                "l(-1,40,31,40,31)"}));
+    EXPECT_EQ(appels(), (Appels{"l(-1,39,31,39,48)", "l(-1,39,48,40,48)", "l(-1,40,31,40,48)",
+                                "l(-1,39,31,40,31)", "l(-1,39,31,39,31)", "l(-1,39,48,39,48)",
+                                "l(-1,40,48,40,48)", "l(-1,40,31,40,31)"}));
     EXPECT_EQ(affCurseurTrace, 1);
     EXPECT_EQ(allumes(), 2 * 18);
     vider();
@@ -195,7 +208,8 @@ TEST_F(Zone, BitmapHalvingCentringAndCutting) {
     vider();
     AFFBITMAP(donnees.data(), 10, 5, 8, 16, 0, 3, 1, uint32_t(donnees.size()));
     EXPECT_EQ(AFFAPPELTEXTE(a.front()), "b(95,10,3,8,0)");
-    // Clipped by the window: rows cut at the bottom advance the source, columns cut on the left too.
+    // Clipped by the window: rows cut at the bottom advance the source, columns cut on the left
+    // too.
     vider();
     AFFZONE(11, 79, 0, 5); // pixel rows 0..95, columns from 11
     AFFBITMAP(donnees.data(), 10, 5, 4, 32, 0, 4, 2, uint32_t(donnees.size()));
@@ -213,7 +227,7 @@ TEST_F(Zone, BitmapObjectHeaderAndPixels) {
     charger("EGA");
     // 2 bytes per plane row, 2 rows, 4 planes: bottom row blue left byte, top row white.
     uint8_t o[8 + 2 * 8] = {0, 0, 2, 0, 2, 0, 4, 0};
-    o[8] = 0xF0;                                        // bottom row, blue plane
+    o[8] = 0xF0;                                          // bottom row, blue plane
     for (int p = 0; p < 4; ++p) o[16 + 2 * p + 1] = 0x0F; // top row, right byte, every plane
     AFFBMOBJET(o, 1, 0, 2, 1, sizeof o);
     EXPECT_EQ(appels(), (Appels{"b(6,1,2,2,1)", "b(5,1,2,2,1)"}));
@@ -243,9 +257,11 @@ TEST_F(Zone, BitmapObjectHeaderAndPixels) {
 TEST_F(Zone, WildCoordinatesStayInsideTheFramebuffer) {
     const char* pilotes[] = {"CGA", "HER", "EGA", "EG2", "VGA", "VG2"};
     std::mt19937 alea(1234);
-    const int16_t extremes[] = {-32768, -32767, -1000, -9, -1, 0, 1, 7, 8, 79, 80, 639, 640, 719, 720, 1000, 32767};
+    const int16_t extremes[] = {-32768, -32767, -1000, -9,  -1,  0,   1,    7,    8,
+                                79,     80,     639,   640, 719, 720, 1000, 32767};
     auto valeur = [&] {
-        return alea() % 2 ? extremes[alea() % (sizeof extremes / sizeof extremes[0])] : int16_t(alea());
+        return alea() % 2 ? extremes[alea() % (sizeof extremes / sizeof extremes[0])]
+                          : int16_t(alea());
     };
     std::vector<uint8_t> donnees(256, 0xFF);
     for (const char* p : pilotes) {
@@ -258,17 +274,33 @@ TEST_F(Zone, WildCoordinatesStayInsideTheFramebuffer) {
         for (int i = 0; i < 3000; ++i) {
             if (i % 50 == 0) AFFZONE(valeur(), valeur(), valeur(), valeur());
             switch (i % 8) {
-            case 0: AFFLIGNE(int16_t(alea() % 17) - 1, valeur(), valeur(), valeur(), valeur()); break;
-            case 1: AFFRECT(-1, int16_t(alea() % 2), valeur(), valeur(), valeur(), valeur()); break;
-            case 2: AFFPAVE(int16_t(alea() % 16), valeur(), valeur(), valeur(), valeur()); break;
-            case 3: AFFTEXTE(valeur(), valeur(), valeur(), "VEK \x82\x85", uint8_t(alea()), valeur()); break;
-            case 4:
-                AFFBITMAP(donnees.data(), valeur(), valeur(), valeur(), valeur(), int16_t(alea() % 2), valeur(),
-                          valeur(), uint32_t(donnees.size()));
+            case 0:
+                AFFLIGNE(int16_t(alea() % 17) - 1, valeur(), valeur(), valeur(), valeur());
                 break;
-            case 5: AFFCURSEUR(int16_t(alea() % 2), int16_t(alea() % 2), valeur(), valeur(), valeur(), valeur()); break;
-            case 6: AFFCADRE(valeur(), valeur(), valeur(), valeur(), uint8_t(alea()), int8_t(alea()), 3, 1); break;
-            default: AFFMARQUES(valeur(), valeur(), valeur(), valeur()); break;
+            case 1:
+                AFFRECT(-1, int16_t(alea() % 2), valeur(), valeur(), valeur(), valeur());
+                break;
+            case 2:
+                AFFPAVE(int16_t(alea() % 16), valeur(), valeur(), valeur(), valeur());
+                break;
+            case 3:
+                AFFTEXTE(valeur(), valeur(), valeur(), "VEK \x82\x85", uint8_t(alea()), valeur());
+                break;
+            case 4:
+                AFFBITMAP(donnees.data(), valeur(), valeur(), valeur(), valeur(),
+                          int16_t(alea() % 2), valeur(), valeur(), uint32_t(donnees.size()));
+                break;
+            case 5:
+                AFFCURSEUR(int16_t(alea() % 2), int16_t(alea() % 2), valeur(), valeur(), valeur(),
+                           valeur());
+                break;
+            case 6:
+                AFFCADRE(valeur(), valeur(), valeur(), valeur(), uint8_t(alea()), int8_t(alea()), 3,
+                         1);
+                break;
+            default:
+                AFFMARQUES(valeur(), valeur(), valeur(), valeur());
+                break;
             }
         }
         for (size_t k = fin; k < sizeof mem.pixels; ++k)

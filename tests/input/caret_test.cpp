@@ -13,7 +13,7 @@
 namespace {
 
 class Curseurs : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::clockSetVirtual(true);
         plat::keyClear();

@@ -15,7 +15,7 @@ namespace {
 using plat::mouseEvent;
 
 class Evenements : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::clockSetVirtual(true);
         plat::clockAdvance(1000);
@@ -87,8 +87,8 @@ struct CasDouble {
 
 TEST_F(Evenements, DoubleClickWithinFivePixelsAndEightTicks) {
     const CasDouble cas[] = {
-        {5, 0, 8, 1}, {6, 0, 8, 0}, {5, 0, 9, 0}, {0, 5, 0, 1}, {0, -6, 0, 0},
-        {-5, -5, 8, 1}, {0, 0, 100, 0},
+        {5, 0, 8, 1},  {6, 0, 8, 0},   {5, 0, 9, 0},   {0, 5, 0, 1},
+        {0, -6, 0, 0}, {-5, -5, 8, 1}, {0, 0, 100, 0},
     };
     for (const CasDouble& c : cas) {
         SOURISFIN();
@@ -188,7 +188,9 @@ TEST_F(Evenements, CellsFollowTheDriverGeometry) {
     struct Cas {
         int16_t pilote, x, y, colonne, ligne;
     };
-    const Cas cas[] = {{kAffHer, 719, 349, 89, 34}, {kAffEga, 639, 349, 79, 29}, {kAffVga, 8, 16, 1, 1},
+    const Cas cas[] = {{kAffHer, 719, 349, 89, 34},
+                       {kAffEga, 639, 349, 79, 29},
+                       {kAffVga, 8, 16, 1, 1},
                        {kAffCga, 7, 7, 0, 0}};
     for (const Cas& c : cas) {
         const AffPiloteLigne& p = kAffTablePilotes[c.pilote];

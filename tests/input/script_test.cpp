@@ -24,10 +24,11 @@ std::string nom(uint16_t code) {
 
 TEST(ScriptNoms, EveryKernelKeyNameGivesACodeWithThatName) {
     const char* noms[] = {
-        "ESC", "RC", "^RC", "TAB", "BTAB", "BS", "^BS", "FLH", "FLB", "FLG", "FLD", "PGUP", "PGDN",
-        "HOME", "END", "INS", "DEL", "F1", "F10", "^FLG", "^FLD", "^PGUP", "^PGDN", "^HOME", "^END",
-        "^F1", "^F10", "!F1", "!F10", "SF1", "SF10", "!0", "!1", "!6", "!9", "!A", "!Q", "!Z", "^A",
-        "^Z", "^\\", "^]", "^^", "^_", "^ESC", "_a", "_Z", "_1", "_\x82", "_ ",
+        "ESC",  "RC",    "^RC",   "TAB",   "BTAB", "BS",  "^BS",  "FLH", "FLB",   "FLG",
+        "FLD",  "PGUP",  "PGDN",  "HOME",  "END",  "INS", "DEL",  "F1",  "F10",   "^FLG",
+        "^FLD", "^PGUP", "^PGDN", "^HOME", "^END", "^F1", "^F10", "!F1", "!F10",  "SF1",
+        "SF10", "!0",    "!1",    "!6",    "!9",   "!A",  "!Q",   "!Z",  "^A",    "^Z",
+        "^\\",  "^]",    "^^",    "^_",    "^ESC", "_a",  "_Z",   "_1",  "_\x82", "_ ",
     };
     for (const char* n : noms) {
         uint16_t code = 0xFFFF;
@@ -39,12 +40,13 @@ TEST(ScriptNoms, EveryKernelKeyNameGivesACodeWithThatName) {
     EXPECT_EQ(code, 0x3920);
     EXPECT_TRUE(plat::scriptKeyCode("!A", &code));
     EXPECT_EQ(code, 0x1E00);
-    for (const char* faux : {"", "^H", "^M", "^FLH", "^INS", "F11", "!F11", "SF0", "!a", "xyz", "^", "_ab"})
+    for (const char* faux :
+         {"", "^H", "^M", "^FLH", "^INS", "F11", "!F11", "SF0", "!a", "xyz", "^", "_ab"})
         EXPECT_FALSE(plat::scriptKeyCode(faux, &code)) << faux;
 }
 
 class Script : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::clockSetVirtual(true);
         plat::keyClear();
@@ -75,10 +77,12 @@ TEST_F(Script, KeysByNameAndCodeAndTypedText) {
     EXPECT_TRUE(plat::scriptPump(0)); // steps left, but a poll delivers nothing
     uint16_t attente = 0;
     EXPECT_FALSE(plat::keyPeek(&attente));
-    EXPECT_EQ(touches(7), (std::vector<uint16_t>{0x1C0D, 0x5E00, 0x1E00, 0x3920, 0x1C0D, 0x011B, 0x4800}));
+    EXPECT_EQ(touches(7),
+              (std::vector<uint16_t>{0x1C0D, 0x5E00, 0x1E00, 0x3920, 0x1C0D, 0x011B, 0x4800}));
     std::string texte;
     for (uint16_t c : touches(15)) texte += static_cast<char>(c & 0xFF);
-    EXPECT_EQ(texte, "\x90t\x82 \x85 \x87" "a, o\x97? \xFD");
+    EXPECT_EQ(texte, "\x90t\x82 \x85 \x87"
+                     "a, o\x97? \xFD");
     EXPECT_FALSE(plat::scriptPump(100));
     EXPECT_FALSE(plat::scriptPending());
 }
@@ -94,11 +98,13 @@ TEST_F(Script, LongTextArrivesWholeThroughTheSmallKeyBuffer) {
 TEST_F(Script, MouseStepsReachTheEventQueue) {
     EVTATTENTE(false);
     EVTLIRE(); // the placeholder
-    plat::scriptLoadText("souris 10 20\nappui 10 20\nrelache 12 20\nclic 300 200\nappui-droit 1 1\n");
+    plat::scriptLoadText(
+        "souris 10 20\nappui 10 20\nrelache 12 20\nclic 300 200\nappui-droit 1 1\n");
     std::vector<int16_t> codes;
     while (plat::scriptPump(50))
         while (EVTNOMBRE() > 0) codes.push_back(EVTLIRE());
-    EXPECT_EQ(codes, (std::vector<int16_t>{kEvtRien, kEvtAppui, kEvtRelache, kEvtAppui, kEvtRelache, kEvtRien}));
+    EXPECT_EQ(codes, (std::vector<int16_t>{kEvtRien, kEvtAppui, kEvtRelache, kEvtAppui, kEvtRelache,
+                                           kEvtRien}));
     EXPECT_EQ(EVTX(), 1);
     EXPECT_EQ(EVTMASQUE(), plat::kMouseRightDown | plat::kMouseMoved);
 }
@@ -166,11 +172,12 @@ TEST_F(ScriptMort, IdlePollEndsTheProgramWhenTheScriptIsExhausted) {
 }
 
 TEST_F(ScriptMort, MalformedLinesAreReportedWithTheirNumber) {
-    const char* lignes[] = {"touche XYZ", "appui 10", "attendre -1", "code 12345", "danse 1 2", "appui 10 9999"};
+    const char* lignes[] = {"touche XYZ", "appui 10",  "attendre -1",
+                            "code 12345", "danse 1 2", "appui 10 9999"};
     for (const char* l : lignes) {
         const std::string texte = std::string("touche RC\n") + l + "\n";
-        EXPECT_EXIT(plat::scriptLoadText(texte, "essai.txt"), ::testing::ExitedWithCode(plat::kExitScriptError),
-                    "essai.txt, ligne 2")
+        EXPECT_EXIT(plat::scriptLoadText(texte, "essai.txt"),
+                    ::testing::ExitedWithCode(plat::kExitScriptError), "essai.txt, ligne 2")
             << l;
     }
 }

@@ -35,9 +35,12 @@ std::vector<uint16_t> traduire(const std::vector<Ev>& evenements) {
     plat::SdlKeyTranslator t;
     std::vector<uint16_t> codes;
     for (const Ev& e : evenements) {
-        if (e.sorte == Ev::Bas) t.keyDown(e.scancode, e.keycode, e.mod, codes);
-        else if (e.sorte == Ev::Haut) t.keyUp(e.scancode, e.keycode, e.mod, codes);
-        else t.text(e.texte, codes);
+        if (e.sorte == Ev::Bas)
+            t.keyDown(e.scancode, e.keycode, e.mod, codes);
+        else if (e.sorte == Ev::Haut)
+            t.keyUp(e.scancode, e.keycode, e.mod, codes);
+        else
+            t.text(e.texte, codes);
     }
     return codes;
 }
@@ -53,11 +56,15 @@ TEST(SdlClavier, FrenchLayoutTypesCodePage850) {
         {"à", {bas(SDL_SCANCODE_0, 0xE0), texte("à")}, {0x0B85}},
         {"ù", {bas(SDL_SCANCODE_APOSTROPHE, 0xF9), texte("ù")}, {0x2897}},
         {"²", {bas(SDL_SCANCODE_GRAVE, 0xB2), texte("²")}, {0x29FD}},
-        {"Shift+é is 2", {bas(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
-                          bas(SDL_SCANCODE_2, 0xE9, KMOD_LSHIFT), texte("2")}, {0x0332}},
+        {"Shift+é is 2",
+         {bas(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
+          bas(SDL_SCANCODE_2, 0xE9, KMOD_LSHIFT), texte("2")},
+         {0x0332}},
         {"A on the Q key", {bas(SDL_SCANCODE_Q, 'a'), texte("a")}, {0x1061}},
         // AltGr types the third level of the key: @ # { [ | \ .
-        {"AltGr+à", {bas(SDL_SCANCODE_RALT, SDLK_RALT, KMOD_RALT), bas(SDL_SCANCODE_0, 0xE0, KMOD_RALT), texte("@")},
+        {"AltGr+à",
+         {bas(SDL_SCANCODE_RALT, SDLK_RALT, KMOD_RALT), bas(SDL_SCANCODE_0, 0xE0, KMOD_RALT),
+          texte("@")},
          {0x0B40}},
         {"AltGr+\"", {bas(SDL_SCANCODE_3, '"', KMOD_MODE), texte("#")}, {0x0423}},
         {"AltGr+'", {bas(SDL_SCANCODE_4, '\'', KMOD_RALT), texte("{")}, {0x057B}},
@@ -65,8 +72,11 @@ TEST(SdlClavier, FrenchLayoutTypesCodePage850) {
         {"AltGr+-", {bas(SDL_SCANCODE_6, '-', KMOD_RALT), texte("|")}, {0x077C}},
         {"AltGr+_", {bas(SDL_SCANCODE_8, '_', KMOD_RALT), texte("\\")}, {0x095C}},
         // Dead circumflex, then e: one character with the scan code of the e key.
-        {"dead ^ e", {bas(SDL_SCANCODE_LEFTBRACKET, '^'), bas(SDL_SCANCODE_E, 'e'), texte("ê")}, {0x12 << 8 | 0x88}},
-        {"dead ^ twice", {bas(SDL_SCANCODE_LEFTBRACKET, '^'), bas(SDL_SCANCODE_LEFTBRACKET, '^'), texte("^^")},
+        {"dead ^ e",
+         {bas(SDL_SCANCODE_LEFTBRACKET, '^'), bas(SDL_SCANCODE_E, 'e'), texte("ê")},
+         {0x12 << 8 | 0x88}},
+        {"dead ^ twice",
+         {bas(SDL_SCANCODE_LEFTBRACKET, '^'), bas(SDL_SCANCODE_LEFTBRACKET, '^'), texte("^^")},
          {0x1A5E, 0x1A5E}},
         // Several characters in one text event all arrive, in order; unknown ones give nothing.
         {"one text, three chars", {texte("aé€b")}, {0x0061, 0x0082, 0x0062}},
@@ -106,7 +116,9 @@ TEST(SdlClavier, CombinationsGiveTheBiosCodesAndTheirNames) {
         {"Delete", {bas(SDL_SCANCODE_DELETE, SDLK_DELETE)}, "DEL"},
         {"keypad 7 without Num Lock", {bas(SDL_SCANCODE_KP_7, SDLK_KP_7)}, "HOME"},
         {"keypad . without Num Lock", {bas(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD)}, "DEL"},
-        {"Shift+keypad 4 with Num Lock", {bas(SDL_SCANCODE_KP_4, SDLK_KP_4, kNum | KMOD_LSHIFT)}, "FLG"},
+        {"Shift+keypad 4 with Num Lock",
+         {bas(SDL_SCANCODE_KP_4, SDLK_KP_4, kNum | KMOD_LSHIFT)},
+         "FLG"},
         {"F1", {bas(SDL_SCANCODE_F1, SDLK_F1)}, "F1"},
         {"F10", {bas(SDL_SCANCODE_F10, SDLK_F10)}, "F10"},
         {"Shift+F1", {bas(SDL_SCANCODE_F1, SDLK_F1, KMOD_RSHIFT)}, "SF1"},
@@ -122,8 +134,10 @@ TEST(SdlClavier, CombinationsGiveTheBiosCodesAndTheirNames) {
         {"Alt+0", {bas(SDL_SCANCODE_0, 0xE0, KMOD_LALT)}, "!0"},
         {"Ctrl+H is Backspace", {bas(SDL_SCANCODE_H, 'h', KMOD_LCTRL)}, "BS"},
         // Alt + keypad digits compose the character: Alt+130 is é.
-        {"Alt+130", {bas(SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_LALT | kNum), bas(SDL_SCANCODE_KP_3, SDLK_KP_3, KMOD_LALT | kNum),
-                     bas(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_LALT | kNum), haut(SDL_SCANCODE_LALT, kNum)},
+        {"Alt+130",
+         {bas(SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_LALT | kNum),
+          bas(SDL_SCANCODE_KP_3, SDLK_KP_3, KMOD_LALT | kNum),
+          bas(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_LALT | kNum), haut(SDL_SCANCODE_LALT, kNum)},
          "_\x82"},
     };
     for (const CasNom& c : cas) {

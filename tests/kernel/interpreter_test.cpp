@@ -29,7 +29,7 @@ template <int16_t... I> void espionner(std::integer_sequence<int16_t, I...>) {
 }
 
 class Interprete : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::memset(&bloc, 0, sizeof bloc);
         ASSERT_NE(VEKINITOVL(&bloc, &table), nullptr);
@@ -64,7 +64,7 @@ TEST_F(Interprete, KeywordsFoldAndArgumentsSplit) {
         {"TOU _a", 10, "_a"},
         {"tou _a", 10, "_a"},
         {"rem nom.2", 4, "NOM.2"},
-        {"\x90t\x82 x", -1, ""},            // "Été": folds to ETE, not a keyword
+        {"\x90t\x82 x", -1, ""}, // "Été": folds to ETE, not a keyword
         {"raz", 29, ""},
         {"ch\x83 \x82l\x82ment", 2, "ELEMENT"}, // "châ élément": accents fold in the argument
     };

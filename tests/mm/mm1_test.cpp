@@ -191,10 +191,11 @@ TEST_F(Mm1, InitialisationRefusesBadSettings) {
     EXPECT_EQ(mmCodeErreur(), 2);
     EXPECT_EQ(MMETAT().capacite, 60000);
     EXPECT_EQ(MMETAT().tao, tao);
-    EXPECT_EQ(journal(),
-              "MM: Erreur 17 = Pas de m\x82moire secondaire d\x82" "clar\x82" "e (mm1init)\r\n"
-              "MM: Erreur 9 = Incoh\x82rence (mm1init, priorites)\r\n"
-              "MM: Erreur 2 = MM d\x82ja initialis\x82 (mm1init)\r\n");
+    EXPECT_EQ(journal(), "MM: Erreur 17 = Pas de m\x82moire secondaire d\x82"
+                         "clar\x82"
+                         "e (mm1init)\r\n"
+                         "MM: Erreur 9 = Incoh\x82rence (mm1init, priorites)\r\n"
+                         "MM: Erreur 2 = MM d\x82ja initialis\x82 (mm1init)\r\n");
 }
 
 TEST_F(Mm1, NoRoomForTheUsageTablesLeavesTheMmInitialisedButBlocked) {

@@ -145,7 +145,7 @@ TEST_F(MmFichier, TheLockLastsAsLongAsTheMm) {
 // Runs the same swap once cleanly to count its file operations, then once with each of them
 // failing in turn.
 class MmPanne : public MmTest {
-protected:
+  protected:
     void preparer() {
         MMFERMER();
         ASSERT_TRUE(ini(16000, 2, 100));

@@ -19,7 +19,7 @@ namespace mmtest {
 constexpr size_t kArene = 540 * 1024;
 
 class MmTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MMFERMER();
         plat::faultClear();
@@ -74,7 +74,7 @@ protected:
         return k;
     }
 
-private:
+  private:
     vektest::TempDir dir_;
 };
 

@@ -32,7 +32,7 @@ struct Objet {
 };
 
 class Modele {
-public:
+  public:
     explicit Modele(uint32_t graine) : alea_(graine) {}
 
     // One random step; a failure describes the step.
@@ -78,13 +78,13 @@ public:
         for (int16_t n = 4; n < kMmObjets; ++n) {
             const Objet& o = objets_[n];
             if (!o.vivant) {
-                if (e.taille[n] != 0) return echec("object " + std::to_string(n) + " should be free");
+                if (e.taille[n] != 0)
+                    return echec("object " + std::to_string(n) + " should be free");
                 continue;
             }
             if (e.taille[n] != o.octets.size())
                 return echec("object " + std::to_string(n) + " has the wrong size");
-            if (mmAdresses[n] != nullptr &&
-                !std::equal(o.octets.begin(), o.octets.end(), adr(n)))
+            if (mmAdresses[n] != nullptr && !std::equal(o.octets.begin(), o.octets.end(), adr(n)))
                 return echec("object " + std::to_string(n) + " bytes differ");
             if (mmTNU_Lire(n) != o.compte)
                 return echec("object " + std::to_string(n) + " usage count differs");
@@ -113,8 +113,10 @@ public:
             if (objets_[n].vivant && mmAdresses[n] == nullptr) dehors.push_back(n);
         if (dehors.empty() || entrees() > 950) return ::testing::AssertionSuccess();
         int16_t n = dehors[size_t(tirer(0, int(dehors.size()) - 1))];
-        operation_ = "mmuti " + std::to_string(n) + ", file operation " + std::to_string(k) + " failing";
-        if (!tient(protegeCourant(), uint32_t(objets_[n].octets.size()))) return attendre(mmuti(n), 0, 5);
+        operation_ =
+            "mmuti " + std::to_string(n) + ", file operation " + std::to_string(k) + " failing";
+        if (!tient(protegeCourant(), uint32_t(objets_[n].octets.size())))
+            return attendre(mmuti(n), 0, 5);
         plat::faultInject(k, plat::FaultKind::IoError, false);
         int16_t r = mmuti(n);
         bool frappe = plat::faultOperationCount() >= k;
@@ -133,18 +135,21 @@ public:
     }
     int pannes() const { return pannes_; }
 
-private:
+  private:
     int tirer(int bas, int haut) { return std::uniform_int_distribution<int>(bas, haut)(alea_); }
 
     ::testing::AssertionResult echec(const std::string& texte) const {
-        return ::testing::AssertionFailure() << "step " << numero_ << " (" << operation_ << "): " << texte;
+        return ::testing::AssertionFailure()
+               << "step " << numero_ << " (" << operation_ << "): " << texte;
     }
 
     ::testing::AssertionResult attendre(int obtenu, int voulu, int code = -1) {
         if (obtenu != voulu)
-            return echec("result " + std::to_string(obtenu) + ", expected " + std::to_string(voulu));
+            return echec("result " + std::to_string(obtenu) + ", expected " +
+                         std::to_string(voulu));
         if (code >= 0 && mmCodeErreur() != code)
-            return echec("code " + std::to_string(mmCodeErreur()) + ", expected " + std::to_string(code));
+            return echec("code " + std::to_string(mmCodeErreur()) + ", expected " +
+                         std::to_string(code));
         return ::testing::AssertionSuccess();
     }
 
@@ -159,7 +164,9 @@ private:
 
     bool valide(int16_t n) const { return n >= 4 && n < kMmObjets && objets_[n].vivant; }
     std::vector<int16_t>& courant() { return niveaux_.back(); }
-    bool liste(int16_t n) { return std::find(courant().begin(), courant().end(), n) != courant().end(); }
+    bool liste(int16_t n) {
+        return std::find(courant().begin(), courant().end(), n) != courant().end();
+    }
     size_t entrees() const {
         size_t t = niveaux_.size() - 1;
         for (const auto& l : niveaux_) t += l.size();
@@ -234,7 +241,8 @@ private:
         if (!valide(n)) return attendre(mmuti(n), 0, 7);
         if (liste(n)) return attendre(mmuti(n), 1);
         if (entrees() > 950) return ::testing::AssertionSuccess();
-        if (mmAdresses[n] == nullptr && !tient(protegeCourant(), uint32_t(objets_[n].octets.size())))
+        if (mmAdresses[n] == nullptr &&
+            !tient(protegeCourant(), uint32_t(objets_[n].octets.size())))
             return attendre(mmuti(n), 0, 5);
         courant().push_back(n);
         ++objets_[n].compte;
@@ -357,7 +365,8 @@ class MmModele : public MmTest, public ::testing::WithParamInterface<uint32_t> {
 
 TEST_P(MmModele, EveryStepAgreesWithTheModel) {
     uint32_t graine = GetParam();
-    if (const char* v = std::getenv("VEK_MM_GRAINE")) graine = uint32_t(std::strtoul(v, nullptr, 10));
+    if (const char* v = std::getenv("VEK_MM_GRAINE"))
+        graine = uint32_t(std::strtoul(v, nullptr, 10));
     SCOPED_TRACE("seed " + std::to_string(graine) + " (VEK_MM_GRAINE reruns it)");
     Modele m(graine);
     ASSERT_TRUE(m.demarrer());
@@ -370,7 +379,8 @@ TEST_P(MmModele, EveryStepAgreesWithTheModel) {
 
 TEST_P(MmModele, FailedTransfersLoseNothing) {
     uint32_t graine = GetParam();
-    if (const char* v = std::getenv("VEK_MM_GRAINE")) graine = uint32_t(std::strtoul(v, nullptr, 10));
+    if (const char* v = std::getenv("VEK_MM_GRAINE"))
+        graine = uint32_t(std::strtoul(v, nullptr, 10));
     SCOPED_TRACE("seed " + std::to_string(graine) + " (VEK_MM_GRAINE reruns it)");
     Modele m(graine);
     std::mt19937 alea(graine);

@@ -8,7 +8,7 @@ namespace mmtest {
 namespace {
 
 class MmOperations : public MmTest {
-protected:
+  protected:
     void SetUp() override {
         MmTest::SetUp();
         ASSERT_TRUE(ini(20000, 0, 200));
@@ -134,8 +134,9 @@ TEST_F(MmOperations, ClosingAnUnopenedLevelBlocksTheMm) {
     mmfin();
     EXPECT_TRUE(mmBloque());
     const std::string montre = journal();
-    EXPECT_EQ(journal(),
-              "MM: Erreur 13 = Gestion de la pile des utilisations (mmPile_FinNiveau, pile vide)\r\n");
+    EXPECT_EQ(
+        journal(),
+        "MM: Erreur 13 = Gestion de la pile des utilisations (mmPile_FinNiveau, pile vide)\r\n");
     EXPECT_EQ(mmuti(a), 0);
     EXPECT_EQ(mmcre(10, 0), 0);
     EXPECT_EQ(mmtai(a), 0);
@@ -198,11 +199,16 @@ TEST_F(MmOperations, CallersErrorsAreShownOnlyWithTheReportFlag) {
     int16_t a = libre(100);
     int16_t absent = 150;
     const Appel cas[] = {
-        {"mmuti", [](int16_t n) { return mmuti(n); }, 7, "MM: Erreur 7 = Objet pas allou\x82 (mmuti)\r\n"},
-        {"mmlib", [](int16_t n) { return mmlib(n); }, 7, "MM: Erreur 7 = Objet pas allou\x82 (mmlib)\r\n"},
-        {"mmtai", [](int16_t n) { return int16_t(mmtai(n)); }, 7, "MM: Erreur 7 = Objet pas allou\x82 (mmtai)\r\n"},
-        {"mmsto", [](int16_t n) { return mmsto(n); }, 7, "MM: Erreur 7 = Objet pas allou\x82 (mmsto)\r\n"},
-        {"mmcons", [](int16_t n) { return mmcons(n, 1); }, 7, "MM: Erreur 7 = Objet pas allou\x82 (mm1)\r\n"},
+        {"mmuti", [](int16_t n) { return mmuti(n); }, 7,
+         "MM: Erreur 7 = Objet pas allou\x82 (mmuti)\r\n"},
+        {"mmlib", [](int16_t n) { return mmlib(n); }, 7,
+         "MM: Erreur 7 = Objet pas allou\x82 (mmlib)\r\n"},
+        {"mmtai", [](int16_t n) { return int16_t(mmtai(n)); }, 7,
+         "MM: Erreur 7 = Objet pas allou\x82 (mmtai)\r\n"},
+        {"mmsto", [](int16_t n) { return mmsto(n); }, 7,
+         "MM: Erreur 7 = Objet pas allou\x82 (mmsto)\r\n"},
+        {"mmcons", [](int16_t n) { return mmcons(n, 1); }, 7,
+         "MM: Erreur 7 = Objet pas allou\x82 (mm1)\r\n"},
     };
     for (const Appel& c : cas) {
         mmrapport(0);

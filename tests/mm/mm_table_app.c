@@ -10,7 +10,9 @@
 
 #include "vek/vek.h"
 
-static unsigned char motif(int objet, int i) { return (unsigned char)(i * 7 + objet * 31 + (i >> 9)); }
+static unsigned char motif(int objet, int i) {
+    return (unsigned char)(i * 7 + objet * 31 + (i >> 9));
+}
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;

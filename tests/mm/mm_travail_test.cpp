@@ -6,7 +6,7 @@ namespace mmtest {
 namespace {
 
 class MmTravail : public MmTest {
-protected:
+  protected:
     void TearDown() override {
         if (MMETAT().travailInitialise && !MMETAT().initialise) mmTravail('f', 0, 0);
         MmTest::TearDown();
@@ -100,14 +100,10 @@ TEST_F(MmTravail, EachLetterRefusesWhatItMust) {
     ASSERT_NE(mmTravail('i', 0, 1000), 0);
     int16_t a = int16_t(mmTravail('a', 0, 10));
     const Refus cas[] = {
-        {"second init", 'i', 0, 1000, 2},
-        {"size 0", 'a', 0, 0, 4},
-        {"value above 65520", 'a', 0, 65521, 4},
-        {"number taken", 'a', a, 10, 9},
-        {"number out of range", 'a', 201, 10, 7},
-        {"size of a free number", 't', 7, 0, 7},
-        {"delete a free number", 'l', 7, 0, 7},
-        {"negative number", 't', -1, 0, 7},
+        {"second init", 'i', 0, 1000, 2},         {"size 0", 'a', 0, 0, 4},
+        {"value above 65520", 'a', 0, 65521, 4},  {"number taken", 'a', a, 10, 9},
+        {"number out of range", 'a', 201, 10, 7}, {"size of a free number", 't', 7, 0, 7},
+        {"delete a free number", 'l', 7, 0, 7},   {"negative number", 't', -1, 0, 7},
         {"unknown letter", 'z', a, 0, 8},
     };
     for (const Refus& r : cas) {

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Names : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (char l = 'A'; l <= 'Z'; ++l) {
             std::string v = std::string("VEK_LECTEUR_") + l;
@@ -61,8 +61,8 @@ TEST_F(Names, Drives) {
     fs::create_directories(dir.path() + "/d/Sous");
     setenv("VEK_LECTEUR_D", (dir.path() + "/d").c_str(), 1);
     EXPECT_EQ(map("D:\\SOUS\\F.TXT"), "/d/Sous/F.TXT");
-    EXPECT_EQ(map("d:sous"), "/d/Sous"); // another drive without a folder: its root
-    EXPECT_EQ(plat::mapDosName("E:\\F.TXT"), "");  // a drive that is not set
+    EXPECT_EQ(map("d:sous"), "/d/Sous");          // another drive without a folder: its root
+    EXPECT_EQ(plat::mapDosName("E:\\F.TXT"), ""); // a drive that is not set
     EXPECT_EQ(map("C:\\VEK3\\X.DRV"), "/donnees/X.DRV");
     EXPECT_EQ(map("c:\\vek3\\X.DRV"), "/donnees/X.DRV");
     EXPECT_EQ(plat::mapDosName("C:F.TXT"), "./F.TXT"); // the current folder of the current drive
@@ -82,7 +82,7 @@ TEST_F(Names, DataDirectoryFollowsTheSetting) {
 }
 
 class Faults : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { dir.write("F.BIN", "0123456789"); }
     int ouvrir(plat::OpenMode mode = plat::OpenMode::ReadWrite) {
         int e = 0;
@@ -103,9 +103,9 @@ TEST_F(Faults, RetryAfterAOnceFaultSucceeds) {
     EXPECT_EQ(std::string(b), "012");
     ASSERT_EQ(erreurs.calls().size(), 1u);
     EXPECT_EQ(erreurs.calls()[0].ah & 0x81, 0x00); // a disk error, while reading
-    EXPECT_EQ(erreurs.calls()[0].al, 2);            // drive C:
-    EXPECT_EQ(erreurs.calls()[0].di, 0x04);         // data error
-    EXPECT_EQ(plat::faultOperationCount(), 2);      // the failed attempt and the retry
+    EXPECT_EQ(erreurs.calls()[0].al, 2);           // drive C:
+    EXPECT_EQ(erreurs.calls()[0].di, 0x04);        // data error
+    EXPECT_EQ(plat::faultOperationCount(), 2);     // the failed attempt and the retry
     plat::fileClose(h);
 }
 
@@ -216,7 +216,7 @@ TEST_F(Faults, CreateAndDeleteGoThroughTheHandlerToo) {
 }
 
 class SwapFile : public ::testing::Test {
-protected:
+  protected:
     vektest::TempDir dir;
 };
 

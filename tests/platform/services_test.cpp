@@ -26,8 +26,10 @@ TEST(Charset, EveryByteRoundTrips) {
     EXPECT_EQ(plat::cp850ToUnicode(0xFF), U'\u00A0');
     EXPECT_EQ(plat::cp850ToUtf8("Probl\x8ame"), "Problème");
     EXPECT_EQ(plat::utf8ToCp850("\xe2\x82\xac"), "?"); // € has no code page 850 form
-    EXPECT_EQ(plat::utf8ToCp850("a\xff" "b\xc3"), "a?b?"); // broken UTF-8
-    EXPECT_EQ(plat::utf8ToCp850("\xc0\xaf"), "??");        // overlong form
+    EXPECT_EQ(plat::utf8ToCp850("a\xff"
+                                "b\xc3"),
+              "a?b?");                              // broken UTF-8
+    EXPECT_EQ(plat::utf8ToCp850("\xc0\xaf"), "??"); // overlong form
 }
 
 TEST(KeyboardBuffer, FullBufferDropsTheNewKey) {
@@ -50,7 +52,8 @@ TEST(KeyboardBuffer, FullBufferDropsTheNewKey) {
 
 TEST(KeyboardBuffer, WaitWithoutInputEndsWithItsExitCode) {
     plat::keyClear();
-    EXPECT_EXIT(plat::keyWait(), ::testing::ExitedWithCode(plat::kExitNoInput), "plus aucune entree");
+    EXPECT_EXIT(plat::keyWait(), ::testing::ExitedWithCode(plat::kExitNoInput),
+                "plus aucune entree");
 }
 
 TEST(Clock, VirtualInHeadless) {

@@ -13,7 +13,7 @@ namespace rectest {
 namespace {
 
 class Decodage : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { chaIndiceLangue = 0; }
     void TearDown() override { chaIndiceLangue = 0; }
     // Decodes the first record of a compiled source, from an exact-size copy.
@@ -64,15 +64,23 @@ TEST_F(Decodage, UnknownTypeChangesOnlyTheTypeLetter) {
 }
 
 TEST_F(Decodage, LabelVariantsFollowTheLanguageIndex) {
-    struct Cas { const char* libelle; int16_t langue; const char* attendu; };
+    struct Cas {
+        const char* libelle;
+        int16_t langue;
+        const char* attendu;
+    };
     const Cas cas[] = {
-        {"Oui\\nYes", 0, "Oui"}, {"Oui\\nYes", 1, "Yes"}, {"Oui\\nYes", 2, "Oui"},
-        {"Oui\\n", 1, ""},       {"", 3, ""},            {"A\\nB\\nC", 2, "C"},
+        {"Oui\\nYes", 0, "Oui"},
+        {"Oui\\nYes", 1, "Yes"},
+        {"Oui\\nYes", 2, "Oui"},
+        {"Oui\\n", 1, ""},
+        {"", 3, ""},
+        {"A\\nB\\nC", 2, "C"},
     };
     for (const Cas& c : cas) {
         chaIndiceLangue = c.langue;
-        decoder(std::string("text col=0 row=0 width=5 height=1 fg=1 style=2 label=\"") +
-                c.libelle + "\"");
+        decoder(std::string("text col=0 row=0 width=5 height=1 fg=1 style=2 label=\"") + c.libelle +
+                "\"");
         EXPECT_STREQ(chaObjet.texte, c.attendu) << c.libelle << " " << c.langue;
         EXPECT_EQ(chaObjet.couleur, 1);
         EXPECT_EQ(chaObjet.style, 2);
@@ -95,7 +103,11 @@ TEST(Langue, ReportsAMissingVariant) {
 TEST_F(Decodage, WindowTitlePerLanguage) {
     const char* source = "window col=0 row=0 width=9 height=5 background=3 movable=1 title_flag=1 "
                          "languages=2 title=\"Fichier\" title=\"File\"";
-    struct Cas { int16_t langue; const char* titre; uint16_t offset; };
+    struct Cas {
+        int16_t langue;
+        const char* titre;
+        uint16_t offset;
+    };
     for (const Cas& c : {Cas{0, "Fichier", 18}, Cas{1, "File", 28}, Cas{5, "Fichier", 18}}) {
         chaIndiceLangue = c.langue;
         decoder(source);
@@ -183,7 +195,8 @@ TEST_F(Decodage, ListAndHandleAndChoiceFields) {
     EXPECT_EQ(chaObjet.offSelection, 17);
     EXPECT_STREQ(chaObjet.touche, "F4");
 
-    decoder("handle col=0 row=0 width=1 height=1 name=\"H\" state=2 key=\"\" movable=1 resizable=1");
+    decoder(
+        "handle col=0 row=0 width=1 height=1 name=\"H\" state=2 key=\"\" movable=1 resizable=1");
     EXPECT_EQ(chaObjet.etat, 2);
     EXPECT_EQ(chaObjet.deplacable, 1);
     EXPECT_EQ(chaObjet.redimensionnable, 1);
@@ -195,7 +208,8 @@ TEST_F(Decodage, ListAndHandleAndChoiceFields) {
 }
 
 TEST_F(Decodage, PictureBitmapNameIgnoresBytesAfterItsNul) {
-    decoder("picture col=0 row=0 width=4 height=2 bitmap=\"LOGO\\x00XYZW\" fg=3 style=1 label=\"L\"");
+    decoder(
+        "picture col=0 row=0 width=4 height=2 bitmap=\"LOGO\\x00XYZW\" fg=3 style=1 label=\"L\"");
     EXPECT_STREQ(chaObjet.bitmap, "LOGO");
     EXPECT_EQ(chaObjet.offBitmap, 11);
     EXPECT_EQ(chaObjet.couleur, 3);
@@ -208,8 +222,17 @@ TEST_F(Decodage, PictureBitmapNameIgnoresBytesAfterItsNul) {
 
 TEST(DecodageCoupe, TextsLongerThanTheViewAreCutAndTheFieldsAfterThemStillRead) {
     std::string nom(80, 'N'), touche(30, 'K'), libelle(700, 'L'), action(90, 'A');
-    Octets b = Enregistrement('B').cadre(0, 0, 5, 1).texte(nom).octet(1).octet(2).octet(3)
-                   .texte(touche).texte(libelle).texte(action).octet(1).fin();
+    Octets b = Enregistrement('B')
+                   .cadre(0, 0, 5, 1)
+                   .texte(nom)
+                   .octet(1)
+                   .octet(2)
+                   .octet(3)
+                   .texte(touche)
+                   .texte(libelle)
+                   .texte(action)
+                   .octet(1)
+                   .fin();
     auto copie = copieExacte(b);
     CHALIRE(copie.get());
     EXPECT_EQ(std::string(chaObjet.nom), nom.substr(0, 49));
@@ -231,8 +254,13 @@ TEST(DecodageCoupe, TextWithoutNulEndsAtTheFieldEnd) {
 }
 
 TEST(DecodageCoupe, BitmapNameOfNineCharactersIsCutToEight) {
-    Octets m = Enregistrement('M').cadre(0, 0, 5, 1).octets("ABCDEFGHI").octet(1).octet(0)
-                   .texte("x").fin();
+    Octets m = Enregistrement('M')
+                   .cadre(0, 0, 5, 1)
+                   .octets("ABCDEFGHI")
+                   .octet(1)
+                   .octet(0)
+                   .texte("x")
+                   .fin();
     auto copie = copieExacte(m);
     CHALIRE(copie.get());
     EXPECT_STREQ(chaObjet.bitmap, "ABCDEFGH");
@@ -241,8 +269,8 @@ TEST(DecodageCoupe, BitmapNameOfNineCharactersIsCutToEight) {
 
 TEST(DecodageCoupe, LengthBeyondTheKnownBytesIsCutToThem) {
     // A record claiming 300 bytes of which 20 are readable: nothing past them is read.
-    Octets s = Enregistrement('S').cadre(0, 0, 200, 1).texte("NOM").octet(1).octet(2).octet(3)
-                   .fin(300);
+    Octets s =
+        Enregistrement('S').cadre(0, 0, 200, 1).texte("NOM").octet(1).octet(2).octet(3).fin(300);
     s.resize(20);
     auto copie = copieExacte(s);
     CHALIREBORNE(copie.get(), s.size());

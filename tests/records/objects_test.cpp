@@ -18,7 +18,7 @@ namespace rectest {
 namespace {
 
 class Objets : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         plat::dosArenaReset(540 * 1024);
         mmrapport(0);
@@ -64,7 +64,8 @@ protected:
 };
 
 const char* kTroisEnregistrements =
-    "window col=0 row=0 width=9 height=5 title_flag=1 languages=2 title=\"Fichier\" title=\"File\"\n"
+    "window col=0 row=0 width=9 height=5 title_flag=1 languages=2 title=\"Fichier\" "
+    "title=\"File\"\n"
     "box col=2 row=1 width=10 height=3 colour=4\n"
     "frame col=0 row=0 width=5 height=5 fill=1 style=2 variant=0 fill_flag=0\n";
 
@@ -136,11 +137,13 @@ TEST_F(Objets, SearchByCellAvoidsTheFrameRowsOfTallEntryFields) {
                       "field col=5 row=2 width=10 height=3 name=\"HAUT\" content=\"\"\n"
                       "field col=20 row=2 width=4 height=1 name=\"BAS\" content=\"\"\n");
     int16_t haut = CHATYPE(e, 'S'), bas = CHASUIVANT(e, haut);
-    struct Cas { int16_t colonne, ligne, attendu; };
+    struct Cas {
+        int16_t colonne, ligne, attendu;
+    };
     const Cas cas[] = {
-        {15, 7, -1}, {15, 8, haut}, {15, 9, -1},   // top frame, middle, bottom frame
-        {24, 8, haut}, {25, 8, -1}, {14, 8, -1},   // last column, past it, before the first
-        {30, 7, bas}, {33, 7, bas}, {34, 7, -1}, {30, 8, -1},
+        {15, 7, -1},   {15, 8, haut}, {15, 9, -1}, // top frame, middle, bottom frame
+        {24, 8, haut}, {25, 8, -1},   {14, 8, -1}, // last column, past it, before the first
+        {30, 7, bas},  {33, 7, bas},  {34, 7, -1}, {30, 8, -1},
     };
     for (const Cas& c : cas) {
         ChaCriteres k;
@@ -165,8 +168,9 @@ TEST_F(Objets, BackwardSearchFindsTheObjectDrawnLast) {
     EXPECT_STREQ(chaObjet.nom, "B");
 }
 
-const char* kListe = "window col=0 row=0 width=40 height=10\n"
-                     "list col=1 row=1 width=10 height=3 name=\"L\" fg=2 background=7 selection=255\n";
+const char* kListe =
+    "window col=0 row=0 width=40 height=10\n"
+    "list col=1 row=1 width=10 height=3 name=\"L\" fg=2 background=7 selection=255\n";
 
 TEST_F(Objets, ListRowsAreWrittenReadAndCut) {
     int16_t e = ecran(kListe);
@@ -260,7 +264,8 @@ TEST_F(Objets, CurrentField) {
     EXPECT_EQ(CHAMPCOURANT(sans), -1);
     CHAMPFIXER(sans, 0); // no window record: nothing
 
-    int16_t e = ecran(std::string(kListe) + "field col=0 row=5 width=5 height=1 name=\"S\" content=\"\"\n");
+    int16_t e =
+        ecran(std::string(kListe) + "field col=0 row=5 width=5 height=1 name=\"S\" content=\"\"\n");
     int16_t l = CHATYPE(e, 'L'), s = CHATYPE(e, 'S');
     chaObjet.type = 'Q';
     EXPECT_EQ(CHAMPCOURANT(e), -1);
@@ -289,11 +294,11 @@ TEST_F(Objets, RecordedOffsetWritesStayInsideTheRecord) {
     EXPECT_EQ(CHAECRIREOCTET(e, l, chaObjet.offEtat, 2), 1);
     CHALIRE(enregistrement(e, l));
     EXPECT_EQ(chaObjet.etat, 2);
-    EXPECT_EQ(CHAECRIREOCTET(e, l, 0, 1), 0);                 // no such field
+    EXPECT_EQ(CHAECRIREOCTET(e, l, 0, 1), 0);                        // no such field
     EXPECT_EQ(CHAECRIREOCTET(e, l, uint16_t(taille - l - 2), 1), 0); // the trailer
     EXPECT_EQ(CHAECRIREMOT(e, l, uint16_t(taille - l - 3), 1), 0);
-    EXPECT_EQ(CHAECRIREOCTET(e, int16_t(taille), 11, 1), 0);  // no record there
-    EXPECT_EQ(CHAECRIRETEXTE(e, l, 11, 2, "LONG"), 1);        // cut to the room
+    EXPECT_EQ(CHAECRIREOCTET(e, int16_t(taille), 11, 1), 0); // no record there
+    EXPECT_EQ(CHAECRIRETEXTE(e, l, 11, 2, "LONG"), 1);       // cut to the room
     CHALIRE(enregistrement(e, l));
     EXPECT_STREQ(chaObjet.nom, "L");
     EXPECT_EQ(CHAVALIDER(mmAdresses[e], mmtai(e)), 1);
@@ -321,13 +326,12 @@ TEST_F(Objets, InactiveObjectsAreDrawnGreyed) {
 
 TEST_F(Objets, DrawingByType) {
     pilote();
-    int16_t e = ecran(
-        "window col=0 row=0 width=20 height=6 background=2 title_flag=1 title=\"T\"\n"
-        "picture col=1 row=1 width=4 height=2 bitmap=\"LOGO\" label=\"L\"\n"
-        "zone col=1 row=1 width=4 height=2 name=\"Z\" action=\"\"\n"
-        "record type=\"X\" col=0 row=0 width=5 height=5 data=\"\"\n"
-        "handle col=2 row=2 width=3 height=2 name=\"H\"\n"
-        "frame col=1 row=1 width=5 height=3 fill=2 style=4 variant=-1 fill_flag=1\n");
+    int16_t e = ecran("window col=0 row=0 width=20 height=6 background=2 title_flag=1 title=\"T\"\n"
+                      "picture col=1 row=1 width=4 height=2 bitmap=\"LOGO\" label=\"L\"\n"
+                      "zone col=1 row=1 width=4 height=2 name=\"Z\" action=\"\"\n"
+                      "record type=\"X\" col=0 row=0 width=5 height=5 data=\"\"\n"
+                      "handle col=2 row=2 width=3 height=2 name=\"H\"\n"
+                      "frame col=1 row=1 width=5 height=3 fill=2 style=4 variant=-1 fill_flag=1\n");
     EXPECT_EQ(dessin([&] { CHAAFF(enregistrement(e, 0), 5); }), dessin([&] {
                   AFFOBJPAVE(0, 0, 19, 5, 2);
                   AFFOBJCADRE(0, 0, 19, 5, 0, 1, 1, 0);

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,15 +28,25 @@ inline Octets compiler(const std::string& source) {
 
 // Builds record bytes by hand: the type letter, the length, the body, the trailer.
 class Enregistrement {
-public:
+  public:
     explicit Enregistrement(char type) { corps_.push_back(uint8_t(type)); }
-    Enregistrement& octet(uint8_t b) { corps_.push_back(b); return *this; }
-    Enregistrement& mot(uint16_t w) { corps_.push_back(uint8_t(w)); corps_.push_back(uint8_t(w >> 8)); return *this; }
+    Enregistrement& octet(uint8_t b) {
+        corps_.push_back(b);
+        return *this;
+    }
+    Enregistrement& mot(uint16_t w) {
+        corps_.push_back(uint8_t(w));
+        corps_.push_back(uint8_t(w >> 8));
+        return *this;
+    }
     Enregistrement& cadre(int16_t c, int16_t l, int16_t w, int16_t h) {
         return mot(uint16_t(c)).mot(uint16_t(l)).mot(uint16_t(w)).mot(uint16_t(h));
     }
     // Text with its NUL.
-    Enregistrement& texte(const std::string& s) { octets(s); return octet(0); }
+    Enregistrement& texte(const std::string& s) {
+        octets(s);
+        return octet(0);
+    }
     Enregistrement& octets(const char* s, size_t n) { return octets(std::string(s, n)); }
     Enregistrement& octets(const std::string& s) {
         corps_.insert(corps_.end(), s.begin(), s.end());
@@ -56,7 +66,7 @@ public:
         return r;
     }
 
-private:
+  private:
     Octets corps_;
 };
 

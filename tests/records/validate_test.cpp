@@ -33,13 +33,22 @@ std::vector<Cas> casRefuses() {
         {"length 0", concatener({fenetre(), Octets{'X', 0, 0, 0, 0}}), "below 5"},
         {"length 4", concatener({fenetre(), Octets{'X', 4, 0, 4, 0}}), "below 5"},
         {"known type below its frame", Enregistrement('P').mot(1).octet(4).fin(), "below 13"},
-        {"length past the end", concatener({fenetre(), Enregistrement('P').cadre(0, 0, 1, 1).octet(1).fin(200)}),
+        {"length past the end",
+         concatener({fenetre(), Enregistrement('P').cadre(0, 0, 1, 1).octet(1).fin(200)}),
          "past the end"},
         {"trailer differs", Enregistrement('P').cadre(0, 0, 1, 1).octet(1).fin(0, 13), "trailer"},
         {"bytes after the last record", concatener({fenetre(), Octets{'P', 0x0E}}), "cut"},
         {"entry field content past its record",
-         Enregistrement('S').cadre(0, 0, 20, 1).texte("N").octet(0).octet(0).octet(0).texte("")
-             .octets("T\0\0\0", 4).octets("short").fin(),
+         Enregistrement('S')
+             .cadre(0, 0, 20, 1)
+             .texte("N")
+             .octet(0)
+             .octet(0)
+             .octet(0)
+             .texte("")
+             .octets("T\0\0\0", 4)
+             .octets("short")
+             .fin(),
          "too short"},
         {"button name without NUL", Enregistrement('B').cadre(0, 0, 5, 1).octets("NOM").fin(),
          "too short"},
@@ -47,29 +56,68 @@ std::vector<Cas> casRefuses() {
          Enregistrement('L').cadre(0, 0, 5, 3).texte("L").octet(0).octet(0).octet(0xFF).fin(),
          "too short"},
         {"title per language with no language",
-         Enregistrement('D').cadre(0, 0, 9, 3).octet(0).mot(0xFFFF).octet(0).octet(1).octet(0xFF)
-             .octet(0).fin(),
+         Enregistrement('D')
+             .cadre(0, 0, 9, 3)
+             .octet(0)
+             .mot(0xFFFF)
+             .octet(0)
+             .octet(1)
+             .octet(0xFF)
+             .octet(0)
+             .fin(),
          "too short"},
         {"title per language missing an area",
-         Enregistrement('D').cadre(0, 0, 3, 3).octet(0).mot(0xFFFF).octet(0).octet(1).octet(0xFF)
-             .octet(2).octets(std::string("ab\0\0", 4)).fin(),
+         Enregistrement('D')
+             .cadre(0, 0, 3, 3)
+             .octet(0)
+             .mot(0xFFFF)
+             .octet(0)
+             .octet(1)
+             .octet(0xFF)
+             .octet(2)
+             .octets(std::string("ab\0\0", 4))
+             .fin(),
          "too short"},
         {"zone bitmap name cut by the trailer",
-         Enregistrement('Z').cadre(0, 0, 5, 1).texte("Z").octet(0).texte("").texte("").octets("PHO")
+         Enregistrement('Z')
+             .cadre(0, 0, 5, 1)
+             .texte("Z")
+             .octet(0)
+             .texte("")
+             .texte("")
+             .octets("PHO")
              .fin(),
          "too short"},
         {"entry field of negative width",
-         Enregistrement('S').cadre(0, 0, -1, 1).texte("N").octet(0).octet(0).octet(0).texte("")
-             .octets(std::string("T\0\0\0", 4)).fin(),
+         Enregistrement('S')
+             .cadre(0, 0, -1, 1)
+             .texte("N")
+             .octet(0)
+             .octet(0)
+             .octet(0)
+             .texte("")
+             .octets(std::string("T\0\0\0", 4))
+             .fin(),
          "too short"},
         {"current field inside a record", courantMilieu, "current field"},
         {"current field on a record", courantBouton, nullptr},
-        {"label without NUL", Enregistrement('T').cadre(0, 0, 5, 1).octet(1).octet(0).octets("ABC").fin(), nullptr},
-        {"short record of an unknown type", concatener({fenetre(), Octets{'?', 5, 0, 5, 0}}), nullptr},
-        {"box with bytes after its colour", Enregistrement('P').cadre(0, 0, 1, 1).octet(1).octet(9).fin(), nullptr},
+        {"label without NUL",
+         Enregistrement('T').cadre(0, 0, 5, 1).octet(1).octet(0).octets("ABC").fin(), nullptr},
+        {"short record of an unknown type", concatener({fenetre(), Octets{'?', 5, 0, 5, 0}}),
+         nullptr},
+        {"box with bytes after its colour",
+         Enregistrement('P').cadre(0, 0, 1, 1).octet(1).octet(9).fin(), nullptr},
         {"button without variant, action without NUL",
-         Enregistrement('B').cadre(0, 0, 5, 1).texte("B").octet(0).octet(0).octet(0).texte("")
-             .texte("L").octets("ACT").fin(),
+         Enregistrement('B')
+             .cadre(0, 0, 5, 1)
+             .texte("B")
+             .octet(0)
+             .octet(0)
+             .octet(0)
+             .texte("")
+             .texte("L")
+             .octets("ACT")
+             .fin(),
          nullptr},
     };
 }
@@ -102,7 +150,8 @@ TEST(Validation, AcceptsEveryRecordTypeOfTheFixture) {
     Octets e = compiler(source);
     auto copie = copieExacte(e);
     ChaDefaut defaut;
-    EXPECT_EQ(CHAVALIDER(copie.get(), e.size(), &defaut), 1) << defaut.position << " " << defaut.raison;
+    EXPECT_EQ(CHAVALIDER(copie.get(), e.size(), &defaut), 1)
+        << defaut.position << " " << defaut.raison;
 }
 
 } // namespace

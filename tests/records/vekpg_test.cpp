@@ -25,43 +25,152 @@ std::string zeros(size_t n) { return std::string(n, '\0'); }
 Octets ecranFabrique() {
     using E = Enregistrement;
     return concatener({
-        E('D').cadre(480, 495, 9, 5).octet(1).mot(0xFFFF).octet(1).octet(1).octet(0xFF).octet(2)
-            .octets("Fichier" + zeros(3)).octets(std::string("File\0xx\0\0\0", 10)).fin(),
+        E('D')
+            .cadre(480, 495, 9, 5)
+            .octet(1)
+            .mot(0xFFFF)
+            .octet(1)
+            .octet(1)
+            .octet(0xFF)
+            .octet(2)
+            .octets("Fichier" + zeros(3))
+            .octets(std::string("File\0xx\0\0\0", 10))
+            .fin(),
         E('D').cadre(0, 0, 4, 2).octet(0).mot(0xFFFF).octet(0).octet(1).octets("Ti\0Z\0", 5).fin(),
         E('D').cadre(0, 0, 4, 2).octet(0).mot(0xFFFF).octet(0).octet(0).fin(),
         E('P').cadre(2, 1, 10, 3).octet(4).fin(),
         E('P').cadre(-1, -2, 0, 0).octet(255).octets("\x01\xFF").fin(),
         E('K').cadre(0, 0, 40, 12).octet(2).octet(3).octet(0xFF).octet(1).fin(),
-        E('T').cadre(2, 1, 20, 1).octet(0).octet(0).texte("El\x8Ave \"A\" \\ \x01\xFF\xF0\nPupil").fin(),
-        E('M').cadre(30, 1, 8, 4).octets(std::string("LOGO\0\0AB\0", 9)).octet(1).octet(0).texte("Logo").fin(),
-        E('B').cadre(2, 9, 10, 2).texte("OK").octet(0).octet(3).octet(0).texte("RC")
-            .texte("Valider\nOK").texte("VAL OK").fin(),
-        E('B').cadre(14, 9, 10, 2).texte("ANNULER").octet(1).octet(0).octet(4).texte("ESC")
-            .texte("Annuler").texte("").octet(0xFF).fin(),
-        E('B').cadre(14, 9, 10, 2).texte("X").octet(1).octet(0).octet(4).texte("")
-            .texte("").texte("").octet(1).octets("plus").fin(),
+        E('T')
+            .cadre(2, 1, 20, 1)
+            .octet(0)
+            .octet(0)
+            .texte("El\x8Ave \"A\" \\ \x01\xFF\xF0\nPupil")
+            .fin(),
+        E('M')
+            .cadre(30, 1, 8, 4)
+            .octets(std::string("LOGO\0\0AB\0", 9))
+            .octet(1)
+            .octet(0)
+            .texte("Logo")
+            .fin(),
+        E('B')
+            .cadre(2, 9, 10, 2)
+            .texte("OK")
+            .octet(0)
+            .octet(3)
+            .octet(0)
+            .texte("RC")
+            .texte("Valider\nOK")
+            .texte("VAL OK")
+            .fin(),
+        E('B')
+            .cadre(14, 9, 10, 2)
+            .texte("ANNULER")
+            .octet(1)
+            .octet(0)
+            .octet(4)
+            .texte("ESC")
+            .texte("Annuler")
+            .texte("")
+            .octet(0xFF)
+            .fin(),
+        E('B')
+            .cadre(14, 9, 10, 2)
+            .texte("X")
+            .octet(1)
+            .octet(0)
+            .octet(4)
+            .texte("")
+            .texte("")
+            .texte("")
+            .octet(1)
+            .octets("plus")
+            .fin(),
         E('Z').cadre(30, 6, 8, 2).texte("$Z").octet(1).texte("").texte("ZONE").fin(),
-        E('Z').cadre(30, 8, 8, 2).texte("IMG").octet(0).texte("F2").texte("")
-            .octets(std::string("PHOTO\0\0\0\0", 9)).fin(),
-        E('Z').cadre(30, 10, 8, 1).texte("IMG2").octet(0).texte("").texte("")
-            .octets(std::string("PHOTO2\0\0\0", 9)).octet(1).fin(),
-        E('S').cadre(2, 4, 10, 1).texte("PRIX").octet(0).octet(16).octet(2).texte("")
-            .octets(std::string("N\0\5\2", 4)).octets(std::string("12.50\0\0xy\0\0", 11)).fin(),
-        E('S').cadre(2, 5, 8, 3).texte("DATE").octet(0).octet(0).octet(6).texte("")
-            .octets(std::string("D\0\0\0", 4)).octets(std::string("05/03/91\0", 9)).fin(),
-        E('I').cadre(14, 3, 12, 1).texte("ABONNE").octet(0).octet(0).octet(0).texte("^A").octet(1)
-            .texte("Abonn\x82").fin(),
-        E('C').cadre(14, 4, 12, 1).texte("SEXE").octet(0).octet(0).octet(0).texte("").octet(0)
-            .texte("Homme").fin(),
-        E('L').cadre(26, 3, 10, 4).texte("LISTE").octet(0).octet(7).mot(0xFFFF).octet(0xFF)
-            .octet(0).octet(0).texte("F4").fin(),
+        E('Z')
+            .cadre(30, 8, 8, 2)
+            .texte("IMG")
+            .octet(0)
+            .texte("F2")
+            .texte("")
+            .octets(std::string("PHOTO\0\0\0\0", 9))
+            .fin(),
+        E('Z')
+            .cadre(30, 10, 8, 1)
+            .texte("IMG2")
+            .octet(0)
+            .texte("")
+            .texte("")
+            .octets(std::string("PHOTO2\0\0\0", 9))
+            .octet(1)
+            .fin(),
+        E('S')
+            .cadre(2, 4, 10, 1)
+            .texte("PRIX")
+            .octet(0)
+            .octet(16)
+            .octet(2)
+            .texte("")
+            .octets(std::string("N\0\5\2", 4))
+            .octets(std::string("12.50\0\0xy\0\0", 11))
+            .fin(),
+        E('S')
+            .cadre(2, 5, 8, 3)
+            .texte("DATE")
+            .octet(0)
+            .octet(0)
+            .octet(6)
+            .texte("")
+            .octets(std::string("D\0\0\0", 4))
+            .octets(std::string("05/03/91\0", 9))
+            .fin(),
+        E('I')
+            .cadre(14, 3, 12, 1)
+            .texte("ABONNE")
+            .octet(0)
+            .octet(0)
+            .octet(0)
+            .texte("^A")
+            .octet(1)
+            .texte("Abonn\x82")
+            .fin(),
+        E('C')
+            .cadre(14, 4, 12, 1)
+            .texte("SEXE")
+            .octet(0)
+            .octet(0)
+            .octet(0)
+            .texte("")
+            .octet(0)
+            .texte("Homme")
+            .fin(),
+        E('L')
+            .cadre(26, 3, 10, 4)
+            .texte("LISTE")
+            .octet(0)
+            .octet(7)
+            .mot(0xFFFF)
+            .octet(0xFF)
+            .octet(0)
+            .octet(0)
+            .texte("F4")
+            .fin(),
         E('H').cadre(0, 11, 40, 1).texte("POIGNEE").octet(0).texte("").octet(1).octet(0).fin(),
         E('X').cadre(1, 2, 3, 4).octets(std::string("unknown\0\xFF", 9)).fin(),
         Octets{'?', 6, 0, 7, 6, 0},
         Octets{0, 5, 0, 5, 0},
         // An entry field whose content runs past its record: kept as raw bytes.
-        E('S').cadre(0, 0, 20, 1).texte("N").octet(0).octet(0).octet(0).texte("")
-            .octets(std::string("T\0\0\0", 4)).octets("short").fin(),
+        E('S')
+            .cadre(0, 0, 20, 1)
+            .texte("N")
+            .octet(0)
+            .octet(0)
+            .octet(0)
+            .texte("")
+            .octets(std::string("T\0\0\0", 4))
+            .octets("short")
+            .fin(),
         // A button whose name has no NUL.
         E('B').cadre(0, 0, 5, 1).octets("NONUL").fin(),
     });
@@ -79,10 +188,12 @@ TEST(Vekpg, HandBuiltScreenComesBackByteForByte) {
                             "field ", "checkbox ", "choice ", "list ", "handle "})
         EXPECT_NE(texte.find(std::string("\n") + mot), std::string::npos) << mot;
     size_t bruts = 0;
-    for (size_t p = texte.find("\nrecord "); p != std::string::npos; p = texte.find("\nrecord ", p + 1))
+    for (size_t p = texte.find("\nrecord "); p != std::string::npos;
+         p = texte.find("\nrecord ", p + 1))
         ++bruts;
     EXPECT_EQ(bruts, 5u) << texte;
-    EXPECT_NE(texte.find("label=\"Elève \\\"A\\\" \\\\ \\x01\\xFF\\xF0\\nPupil\""), std::string::npos)
+    EXPECT_NE(texte.find("label=\"Elève \\\"A\\\" \\\\ \\x01\\xFF\\xF0\\nPupil\""),
+              std::string::npos)
         << texte;
     EXPECT_NE(texte.find("title=\"File\\x00xx\""), std::string::npos);
     EXPECT_NE(texte.find("extra=\"plus\""), std::string::npos);
@@ -123,21 +234,26 @@ TEST(Vekpg, DamagedScreensThatCanBeWalkedRoundTrip) {
         if (!vekpg::decompile(ecran, texte, erreur)) continue;
         ++decompiles;
         vekpg::CompileResult r = vekpg::compile(texte);
-        ASSERT_TRUE(r.errors.empty()) << essai << ": " << vekpg::format(r.errors[0], "t") << "\n" << texte;
+        ASSERT_TRUE(r.errors.empty()) << essai << ": " << vekpg::format(r.errors[0], "t") << "\n"
+                                      << texte;
         ASSERT_EQ(r.bytes, ecran) << essai << "\n" << texte;
     }
     EXPECT_GT(decompiles, 1000);
 }
 
 TEST(Vekpg, WalkingFaultsAreReportedWithTheirOffset) {
-    struct Cas { Octets ecran; const char* message; };
+    struct Cas {
+        Octets ecran;
+        const char* message;
+    };
     Octets box = compiler("box col=0 row=0 width=1 height=1 colour=1");
     const Cas cas[] = {
         {{}, "empty"},
         {concatener({box, Octets{'P', 1}}), "offset 14: record header cut"},
         {concatener({box, Octets{'P', 4, 0, 4}}), "offset 14: record length 4 is below 5"},
         {concatener({box, Octets{'P', 9, 0, 9, 0}}), "offset 14: record length 9 runs past"},
-        {Enregistrement('P').cadre(0, 0, 1, 1).octet(1).fin(0, 15), "offset 0: the trailer 15 differs"},
+        {Enregistrement('P').cadre(0, 0, 1, 1).octet(1).fin(0, 15),
+         "offset 0: the trailer 15 differs"},
     };
     for (const Cas& c : cas) {
         std::string texte, erreur;
@@ -147,7 +263,11 @@ TEST(Vekpg, WalkingFaultsAreReportedWithTheirOffset) {
 }
 
 TEST(Vekpg, SourceMistakesNameTheLineAndTheField) {
-    struct Cas { const char* ligne; const char* champ; const char* message; };
+    struct Cas {
+        const char* ligne;
+        const char* champ;
+        const char* message;
+    };
     const Cas cas[] = {
         {"button name=5", "name", "expects a text"},
         {"box colour=300", "colour", "outside 0 ... 255"},
@@ -164,7 +284,8 @@ TEST(Vekpg, SourceMistakesNameTheLineAndTheField) {
         {"zone name=\"Z\" frame=1", "frame", "needs the optional field 'bitmap'"},
         {"button extra=\"x\"", "extra", "need the optional field 'variant'"},
         {"window title_flag=0 title=\"x\"", "title", "title_flag"},
-        {"window title_flag=1 languages=2 title=\"a\"", "title", "languages=2 needs 2 titles, 1 given"},
+        {"window title_flag=1 languages=2 title=\"a\"", "title",
+         "languages=2 needs 2 titles, 1 given"},
         {"window title_flag=1 title=\"a\" title=\"b\"", "title", "several titles"},
         {"window title_flag=1 title=\"\\xFFa\"", "title", "cannot begin with \\xFF"},
         {"text label=\"\xE2\x82\xAC\"", "label", "U+20AC has no code page 850 form"},
@@ -179,7 +300,8 @@ TEST(Vekpg, SourceMistakesNameTheLineAndTheField) {
         {"record type=\"X\" col=1", "col", "all of col, row, width and height"},
     };
     for (const Cas& c : cas) {
-        std::string source = std::string("# header\nbox colour=1\n\n") + c.ligne + "\nbox colour=2\n";
+        std::string source =
+            std::string("# header\nbox colour=1\n\n") + c.ligne + "\nbox colour=2\n";
         vekpg::CompileResult r = vekpg::compile(source);
         ASSERT_EQ(r.errors.size(), 1u) << c.ligne;
         EXPECT_EQ(r.errors[0].line, 4) << c.ligne;
@@ -190,7 +312,8 @@ TEST(Vekpg, SourceMistakesNameTheLineAndTheField) {
 }
 
 TEST(Vekpg, WholeScreenMistakesAndWarnings) {
-    EXPECT_NE(vekpg::compile("# nothing\n").errors.at(0).message.find("no records"), std::string::npos);
+    EXPECT_NE(vekpg::compile("# nothing\n").errors.at(0).message.find("no records"),
+              std::string::npos);
     std::string grand = "text label=\"" + std::string(40000, 'x') + "\"\n";
     vekpg::CompileResult r = vekpg::compile(grand);
     ASSERT_EQ(r.errors.size(), 1u);
@@ -200,7 +323,8 @@ TEST(Vekpg, WholeScreenMistakesAndWarnings) {
     ASSERT_EQ(r.warnings.size(), 1u);
     EXPECT_NE(r.warnings[0].message.find("no window record"), std::string::npos);
     // A byte order mark, numbers in hexadecimal, signed words, comments after fields, CRLF ends.
-    r = vekpg::compile("\xEF\xBB\xBFwindow col=0x10 row=-1 width=4 height=2 current=65535 # comment\r\n");
+    r = vekpg::compile(
+        "\xEF\xBB\xBFwindow col=0x10 row=-1 width=4 height=2 current=65535 # comment\r\n");
     ASSERT_TRUE(r.errors.empty());
     EXPECT_EQ(r.bytes[3], 0x10);
     EXPECT_EQ(r.bytes[5], 0xFF);
@@ -245,7 +369,8 @@ TEST(VekpgOutil, CompilesAndDecompilesThroughFilesAndStreams) {
     dir.write("faux.txt", "window width=2\nbox colour=999\n");
     EXPECT_EQ(lancer(outil + " compile faux.txt F.PG 2> err.txt"), 1);
     EXPECT_NE(dir.read("err.txt").find("faux.txt:2: field 'colour': value 999 outside"),
-              std::string::npos) << dir.read("err.txt");
+              std::string::npos)
+        << dir.read("err.txt");
     dir.write("C.PG", std::string("P\x04\0", 3));
     EXPECT_EQ(lancer(outil + " decompile C.PG - 2> err.txt"), 1);
     EXPECT_NE(dir.read("err.txt").find("C.PG: offset 0"), std::string::npos);

@@ -17,7 +17,7 @@ struct CriticalCall {
 };
 
 class CriticalErrors {
-public:
+  public:
     // Answers given in order (0 ignore, 1 retry, 2 terminate, 3 fail); when they run out the
     // handler answers 'otherwise'.
     explicit CriticalErrors(std::deque<uint8_t> answers = {}, uint8_t otherwise = 3);
@@ -26,9 +26,11 @@ public:
     CriticalErrors& operator=(const CriticalErrors&) = delete;
 
     const std::vector<CriticalCall>& calls() const { return calls_; }
-    void inject(int nth, plat::FaultKind kind, bool persistent = false) { plat::faultInject(nth, kind, persistent); }
+    void inject(int nth, plat::FaultKind kind, bool persistent = false) {
+        plat::faultInject(nth, kind, persistent);
+    }
 
-private:
+  private:
     static uint8_t handler(uint8_t ah, uint8_t al, uint16_t di);
     std::deque<uint8_t> answers_;
     uint8_t otherwise_;

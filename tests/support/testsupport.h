@@ -8,7 +8,7 @@ namespace vektest {
 // Creates a new empty folder under the system's temporary folder, makes it the current directory
 // for the object's lifetime and removes it afterwards.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -18,7 +18,7 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
 
-private:
+  private:
     std::string path_;
     std::string previous_;
 };

@@ -9,8 +9,14 @@ namespace ecrtest {
 namespace {
 
 TEST_F(EcrTest, DefaultDirectoryGetsItsSeparator) {
-    struct Cas { const char* texte; const char* attendu; } cas[] = {
-        {"C:\\ECRANS", "C:\\ECRANS\\"}, {"A:", "A:"}, {"", ""}, {"REP\\", "REP\\"},
+    struct Cas {
+        const char* texte;
+        const char* attendu;
+    } cas[] = {
+        {"C:\\ECRANS", "C:\\ECRANS\\"},
+        {"A:", "A:"},
+        {"", ""},
+        {"REP\\", "REP\\"},
     };
     for (const Cas& k : cas) {
         ECRREPERTOIRE(k.texte);
@@ -22,11 +28,15 @@ TEST_F(EcrTest, DefaultDirectoryGetsItsSeparator) {
 
 TEST_F(EcrTest, FileNamesAreCompletedInPlace) {
     ECRREPERTOIRE("D:\\REP");
-    struct Cas { const char* nom; int16_t drapeau; const char* attendu; } cas[] = {
+    struct Cas {
+        const char* nom;
+        int16_t drapeau;
+        const char* attendu;
+    } cas[] = {
         {"ECRAN", 1, "D:\\REP\\ECRAN.PG"},
         {"ECRAN", 0, "ECRAN.PG"},
-        {"A\\B", 1, "A\\B.PG"},    // a "\" keeps the default directory out
-        {"C:X", 1, "C:X.PG"},      // so does a ":"
+        {"A\\B", 1, "A\\B.PG"},     // a "\" keeps the default directory out
+        {"C:X", 1, "C:X.PG"},       // so does a ":"
         {"X.Y", 1, "D:\\REP\\X.Y"}, // a "." keeps the extension out
     };
     for (const Cas& k : cas) {
@@ -100,7 +110,8 @@ TEST_F(EcrTest, FatalDirectoryErrorsStopTheProgram) {
     EXPECT_EXIT(ECRDECHARGERBM("NUL"), ::testing::ExitedWithCode(100), "");
     EXPECT_EXIT(
         {
-            for (int i = 0; i <= kEcrBitmapsMax; i++) ECRCHARGERBM(("B" + std::to_string(i)).c_str());
+            for (int i = 0; i <= kEcrBitmapsMax; i++)
+                ECRCHARGERBM(("B" + std::to_string(i)).c_str());
         },
         ::testing::ExitedWithCode(100), "");
     EXPECT_EXIT(
@@ -181,7 +192,8 @@ TEST_F(EcrTest, WithBitmapsOffAZoneShowsOnlyItsFrameAndNoFileIsRead) {
     fichierPmp("PHOTO.PMP", 2, 10, 1);
     int16_t ecran = ouvrir(
         "window col=0 row=0 width=40 height=12 background=0 current=-1 movable=0 title_flag=0\n"
-        "zone col=3 row=2 width=6 height=3 name=\"Z\" state=0 key=\"\" action=\"\" bitmap=\"PHOTO\" frame=1\n",
+        "zone col=3 row=2 width=6 height=3 name=\"Z\" state=0 key=\"\" action=\"\" "
+        "bitmap=\"PHOTO\" frame=1\n",
         false);
     ASSERT_GT(ecran, 0);
     ECRBITMAPS(0);
@@ -202,11 +214,15 @@ TEST_F(EcrTest, WithBitmapsOffAZoneShowsOnlyItsFrameAndNoFileIsRead) {
 // Headers whose sizes do not match the file: only the rows the file holds are drawn, and drawing
 // never reads outside the bitmap's object (the sanitizer build checks the reads).
 TEST_F(EcrTest, DamagedBitmapHeadersAreCutToTheFile) {
-    struct Cas { uint16_t octets, hauteur, plans; size_t donnees; size_t lignes; } cas[] = {
-        {2, 100, 1, 2 * 10, 10},  // says 100 rows, holds 10
-        {2, 10, 4, 2 * 10, 2},    // four planes of 2 bytes: 8 bytes a row
-        {0, 50, 1, 40, 0},        // no bytes per row
-        {200, 3, 1, 100, 1},      // a row larger than the file: at most what the box shows of it
+    struct Cas {
+        uint16_t octets, hauteur, plans;
+        size_t donnees;
+        size_t lignes;
+    } cas[] = {
+        {2, 100, 1, 2 * 10, 10}, // says 100 rows, holds 10
+        {2, 10, 4, 2 * 10, 2},   // four planes of 2 bytes: 8 bytes a row
+        {0, 50, 1, 40, 0},       // no bytes per row
+        {200, 3, 1, 100, 1},     // a row larger than the file: at most what the box shows of it
         {2, 0, 1, 20, 0},
     };
     for (const Cas& k : cas) {
@@ -221,7 +237,8 @@ TEST_F(EcrTest, DamagedBitmapHeadersAreCutToTheFile) {
         dir_.write(nom + ".PMP", o);
         int16_t ecran = ouvrir(
             "window col=0 row=0 width=60 height=20 background=0 current=-1 movable=0 title_flag=0\n"
-            "picture col=1 row=1 width=50 height=18 bitmap=\"" + nom + "\" fg=0 style=0 label=\"\"\n",
+            "picture col=1 row=1 width=50 height=18 bitmap=\"" +
+                nom + "\" fg=0 style=0 label=\"\"\n",
             false);
         ASSERT_GT(ecran, 0);
         AFFENREGISTRER(true);

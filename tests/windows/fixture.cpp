@@ -7,8 +7,8 @@
 
 namespace ecrtest {
 
-void EcrTest::fichierPmp(const std::string& nom, uint16_t octetsLigne, uint16_t hauteur, uint16_t plans,
-                         uint8_t valeur) const {
+void EcrTest::fichierPmp(const std::string& nom, uint16_t octetsLigne, uint16_t hauteur,
+                         uint16_t plans, uint8_t valeur) const {
     std::string o(8, '\0');
     auto mot = [&](size_t i, uint16_t v) {
         o[i] = char(v & 0xFF);

@@ -21,7 +21,7 @@
 namespace ecrtest {
 
 class EcrTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { demarrer("EGA"); }
     void TearDown() override { arreter(); }
 

@@ -17,7 +17,7 @@ std::string source(const std::string& nom) {
 }
 
 class FormTest : public EcrTest, public ::testing::WithParamInterface<const char*> {
-protected:
+  protected:
     void SetUp() override { demarrer(GetParam()); }
 };
 
@@ -39,7 +39,7 @@ TEST_P(FormTest, ExampleFormWithItsHelpWindowLooksRight) {
     const uint8_t titreActif = affTableCouleurs[30] >> 4;
     EXPECT_EQ(cellule(a.gauche + 10, a.titre), titreActif);     // the help window is active
     EXPECT_EQ(cellule(f.gauche + 30, f.titre), fondFenetre);    // the form's title is not
-    EXPECT_EQ(cellule(f.gauche + 39, f.haut + 5), fondFenetre);   // the form's background
+    EXPECT_EQ(cellule(f.gauche + 39, f.haut + 5), fondFenetre); // the form's background
     // The date field shows its formatted content: the slash cells hold text pixels.
     mmdebut();
     ASSERT_TRUE(mmuti(fiche));
@@ -54,7 +54,8 @@ TEST_P(FormTest, ExampleFormWithItsHelpWindowLooksRight) {
     plat::videoScreenshot(("form_" + pilote + ".png").c_str());
     std::string png = dir_.read("form_" + pilote + ".png");
     EXPECT_GT(png.size(), 1000u);
-    std::ofstream(std::string(VEK_TEST_SORTIE) + "/form_" + pilote + ".png", std::ios::binary) << png;
+    std::ofstream(std::string(VEK_TEST_SORTIE) + "/form_" + pilote + ".png", std::ios::binary)
+        << png;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pilotes, FormTest, ::testing::Values("EGA", "VGA"));

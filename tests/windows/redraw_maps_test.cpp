@@ -35,7 +35,10 @@ TEST(EcrCarte, RectangleIsTheFirstRunThenTheRowsBelowThatHoldIt) {
 }
 
 TEST_F(EcrTest, RegionIsLimitedToTheScreenAndEqualBoundsMeanEverything) {
-    struct Cas { int16_t x0, y0, x1, y1; int16_t ex0, ey0, ex1, ey1; } cas[] = {
+    struct Cas {
+        int16_t x0, y0, x1, y1;
+        int16_t ex0, ey0, ex1, ey1;
+    } cas[] = {
         {5, 5, 5, 20, 0, 5, 79, 20},
         {-3, 2, 200, 2, 0, 0, 79, 28},
         {3, 4, 10, 12, 3, 4, 10, 12},
@@ -61,7 +64,7 @@ TEST_F(EcrTest, RegionIsLimitedToTheScreenAndEqualBoundsMeanEverything) {
 TEST_F(EcrTest, PendingRegionRedrawsOnlyMarkedCells) {
     ECRREGION(10, 5, 30, 15);
     ECRREGIONCREER(0);
-    ECRREGIONMARQUER(0, 0, 12, 6, 1);   // cut to the region: columns 10-12, rows 5-6
+    ECRREGIONMARQUER(0, 0, 12, 6, 1);    // cut to the region: columns 10-12, rows 5-6
     ECRREGIONMARQUER(28, 14, 50, 40, 1); // columns 28-30, rows 14-15
     ECRREGIONMARQUER(60, 0, 70, 3, 1);   // outside: nothing
     AFFENREGISTRER(true);
@@ -89,7 +92,8 @@ TEST_F(EcrTest, RedrawRectangleOutsideTheScreenIsCut) {
     ASSERT_EQ(ECRREAFF(70, 20, 200, 100), 1);
     ASSERT_EQ(ECRREAFF(100, 0, 120, 5), 1); // wholly outside: nothing
     ASSERT_EQ(ECRREAFF(79, 28, 70, 20), 1); // bounds the wrong way round are ordered
-    EXPECT_EQ(AFFENREGISTREMENTTEXTES(), (std::vector<std::string>{"r(0,240,70,108,10)", "r(0,240,70,108,10)"}));
+    EXPECT_EQ(AFFENREGISTREMENTTEXTES(),
+              (std::vector<std::string>{"r(0,240,70,108,10)", "r(0,240,70,108,10)"}));
 }
 
 } // namespace

@@ -10,16 +10,17 @@ namespace ecrtest {
 namespace {
 
 std::string fenetre(int col, int row, int w, int h, int fond, int titre = 0) {
-    std::string s = "window col=" + std::to_string(col) + " row=" + std::to_string(row) + " width=" +
-                    std::to_string(w) + " height=" + std::to_string(h) + " background=" +
-                    std::to_string(fond) + " current=-1 movable=1 title_flag=" + std::to_string(titre);
+    std::string s = "window col=" + std::to_string(col) + " row=" + std::to_string(row) +
+                    " width=" + std::to_string(w) + " height=" + std::to_string(h) +
+                    " background=" + std::to_string(fond) +
+                    " current=-1 movable=1 title_flag=" + std::to_string(titre);
     if (titre) s += " title=\"Fenetre\"";
     return s + "\n";
 }
 
 // Opens a screen at absolute cells (through a file, then moved by reopening it as cells).
 class RedrawTest : public EcrTest {
-protected:
+  protected:
     void SetUp() override {
         demarrer("VGA");
         ASSERT_EQ(PALCHARGER("VGA"), 0);
@@ -30,7 +31,8 @@ protected:
         const int h = affEtat.hauteurCellule;
         std::vector<uint8_t> r;
         for (int y = l0 * h; y < (l1 + 1) * h; y++)
-            r.insert(r.end(), v.pixels + size_t(y) * v.width + c0 * 8, v.pixels + size_t(y) * v.width + (c1 + 1) * 8);
+            r.insert(r.end(), v.pixels + size_t(y) * v.width + c0 * 8,
+                     v.pixels + size_t(y) * v.width + (c1 + 1) * 8);
         return r;
     }
     // Draws the whole stack from the bottom up, each window clipped to itself.
@@ -120,7 +122,8 @@ TEST_F(RedrawTest, ScreenThatCannotBeMadeUsableStopsTheRedraw) {
 }
 
 TEST_F(EcrTest, PaletteSearchOrderAndShortFiles) {
-    auto palette = [&](const std::string& nom, uint8_t relief, uint8_t premier, size_t taille = 32) {
+    auto palette = [&](const std::string& nom, uint8_t relief, uint8_t premier,
+                       size_t taille = 32) {
         std::string o(taille, char(5));
         o[0] = char(relief);
         if (taille > 1) o[1] = char(premier);

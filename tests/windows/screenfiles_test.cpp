@@ -9,8 +9,8 @@ namespace ecrtest {
 namespace {
 
 std::string fenetre(int col, int row, int w, int h, int titre, const std::string& reste = "") {
-    std::string s = "window col=" + std::to_string(col) + " row=" + std::to_string(row) + " width=" +
-                    std::to_string(w) + " height=" + std::to_string(h) +
+    std::string s = "window col=" + std::to_string(col) + " row=" + std::to_string(row) +
+                    " width=" + std::to_string(w) + " height=" + std::to_string(h) +
                     " background=0 current=-1 movable=1 title_flag=" + std::to_string(titre);
     if (titre) s += " title=\"Titre\"";
     return s + "\n" + reste;
@@ -18,7 +18,10 @@ std::string fenetre(int col, int row, int w, int h, int titre, const std::string
 
 TEST_F(EcrTest, WindowIsPlacedFromThousandthsOfTheScreen) {
     redemarrer("VGA"); // 80 x 30 cells
-    struct Cas { int col, row, w, h, titre; int gauche, droite, ligneTitre, haut, bas; } cas[] = {
+    struct Cas {
+        int col, row, w, h, titre;
+        int gauche, droite, ligneTitre, haut, bas;
+    } cas[] = {
         {480, 495, 40, 10, 1, 20, 59, 9, 10, 19}, // centre of the screen, title row above
         {0, 0, 90, 5, 0, 0, 89, 0, 0, 4},         // wider than the screen: column 0
         {995, 0, 10, 5, 0, 70, 79, 0, 0, 4},      // centre at 1000: against the right edge
@@ -78,17 +81,19 @@ TEST_F(EcrTest, ScreenFilesAreSearchedInTheKernelsOrder) {
 TEST_F(EcrTest, ScreenFileSizeLimitAndDamagedFiles) {
     // A window and one text whose label fills the file to the size wanted.
     auto ecranDeTaille = [&](size_t taille) {
-        std::vector<uint8_t> base = compiler(fenetre(0, 0, 10, 3, 0, "text col=0 row=0 width=5 height=1 fg=0 style=0 label=\"\"\n"));
+        std::vector<uint8_t> base = compiler(
+            fenetre(0, 0, 10, 3, 0, "text col=0 row=0 width=5 height=1 fg=0 style=0 label=\"\"\n"));
         std::string label((taille - base.size()), 'x');
-        return fenetre(0, 0, 10, 3, 0, "text col=0 row=0 width=5 height=1 fg=0 style=0 label=\"" + label + "\"\n");
+        return fenetre(0, 0, 10, 3, 0,
+                       "text col=0 row=0 width=5 height=1 fg=0 style=0 label=\"" + label + "\"\n");
     };
     fichierPg("GRAND.PG", ecranDeTaille(39999));
     dir_.write("TROP.PG", dir_.read("GRAND.PG") + "x"); // refused on its size alone
     EXPECT_EQ(std::filesystem::file_size("GRAND.PG"), 39999u);
     EXPECT_EQ(ECROUVRIR("GRAND", 0, 0), 1);
     // A window record beyond offset 32767 is found like any other.
-    fichierPg("LOIN.PG", "text col=0 row=0 width=5 height=1 fg=0 style=0 label=\"" + std::string(35000, 'y') +
-                             "\"\n" + fenetre(0, 0, 17, 3, 1));
+    fichierPg("LOIN.PG", "text col=0 row=0 width=5 height=1 fg=0 style=0 label=\"" +
+                             std::string(35000, 'y') + "\"\n" + fenetre(0, 0, 17, 3, 1));
     EXPECT_EQ(ECROUVRIR("LOIN", 0, 1), 1);
     EXPECT_EQ(ECRPILE().sommet.droite, 16);
     EXPECT_EQ(ECROUVRIR("TROP", 0, 0), 0);
@@ -119,11 +124,15 @@ TEST_F(EcrTest, FullStackFreesTheScreenAndKeepsTheTopWindow) {
 }
 
 TEST_F(EcrTest, EntryFieldsAreFormattedWhenTheFileIsOpened) {
-    int16_t ecran = ouvrir(fenetre(0, 0, 30, 5, 0,
-        "field col=1 row=1 width=10 height=1 name=\"PRIX\" fg=0 style=0 state=0 key=\"\" format=\"N\" flags=0 digits=5 decimals=2 content=\"  -0012,5\"\n"
-        "field col=1 row=2 width=8 height=1 name=\"DATE\" fg=0 style=0 state=0 key=\"\" format=\"D\" flags=0 digits=0 decimals=0 content=\"050391\"\n"
-        "field col=1 row=3 width=8 height=1 name=\"NOM\" fg=0 style=0 state=0 key=\"\" format=\"T\" flags=1 digits=0 decimals=0 content=\"dupont\"\n"),
-        false);
+    int16_t ecran =
+        ouvrir(fenetre(0, 0, 30, 5, 0,
+                       "field col=1 row=1 width=10 height=1 name=\"PRIX\" fg=0 style=0 state=0 "
+                       "key=\"\" format=\"N\" flags=0 digits=5 decimals=2 content=\"  -0012,5\"\n"
+                       "field col=1 row=2 width=8 height=1 name=\"DATE\" fg=0 style=0 state=0 "
+                       "key=\"\" format=\"D\" flags=0 digits=0 decimals=0 content=\"050391\"\n"
+                       "field col=1 row=3 width=8 height=1 name=\"NOM\" fg=0 style=0 state=0 "
+                       "key=\"\" format=\"T\" flags=1 digits=0 decimals=0 content=\"dupont\"\n"),
+               false);
     ASSERT_GT(ecran, 0);
     mmdebut();
     mmuti(ecran);
@@ -143,7 +152,8 @@ TEST_F(EcrTest, RecordsBeforeTheWindowRecordArePaintedOver) {
     ouvrir("box col=2 row=2 width=4 height=2 colour=4\n" + fenetre(0, 0, 20, 8, 0) +
            "box col=8 row=2 width=4 height=2 colour=4\n");
     const EcrEntree e = ECRPILE().sommet;
-    EXPECT_EQ(cellule(e.gauche + 3, e.haut + 2), affTableCouleurs[0]); // under the window background
+    EXPECT_EQ(cellule(e.gauche + 3, e.haut + 2),
+              affTableCouleurs[0]); // under the window background
     EXPECT_EQ(cellule(e.gauche + 9, e.haut + 2), affTableCouleurs[4]);
 }
 
@@ -182,8 +192,9 @@ TEST_F(EcrTest, ClosingRedrawsTheUncoveredCellsAndProtectsTheBase) {
     int16_t fond = ouvrir(fenetre(500, 500, 80, 30, 0));
     ASSERT_GT(fond, 0);
     ECRBASE(); // a background screen, as the initialisation opens it
-    int16_t haut = ouvrir(fenetre(500, 500, 20, 6, 1,
-        "picture col=1 row=1 width=4 height=2 bitmap=\"LOGO\" fg=0 style=0 label=\"\"\n"));
+    int16_t haut = ouvrir(
+        fenetre(500, 500, 20, 6, 1,
+                "picture col=1 row=1 width=4 height=2 bitmap=\"LOGO\" fg=0 style=0 label=\"\"\n"));
     ASSERT_GT(haut, 0);
     EXPECT_EQ(ECRNOMBREBM(), 1);
     const EcrEntree e = ECRPILE().sommet;
@@ -193,8 +204,8 @@ TEST_F(EcrTest, ClosingRedrawsTheUncoveredCellsAndProtectsTheBase) {
     ASSERT_EQ(ECRFERMER(), 1);
     EXPECT_EQ(ECRPILE().nombre, 2);
     EXPECT_EQ(ECRPILE().sommet.ecran, fond);
-    EXPECT_EQ(ECRNOMBREBM(), 0);        // its bitmap use is released
-    EXPECT_EQ(mmtai(haut), 0);          // its screen freed
+    EXPECT_EQ(ECRNOMBREBM(), 0);                                     // its bitmap use is released
+    EXPECT_EQ(mmtai(haut), 0);                                       // its screen freed
     EXPECT_EQ(cellule(e.gauche + 10, e.titre), affTableCouleurs[0]); // the background shows
     // Nothing outside the closed window's rectangle was drawn.
     const int h = affEtat.hauteurCellule;

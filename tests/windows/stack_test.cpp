@@ -5,7 +5,8 @@
 namespace ecrtest {
 namespace {
 
-EcrEntree entree(int16_t ecran, uint8_t g, uint8_t t, uint8_t h, uint8_t d, uint8_t b, uint8_t fond = 0) {
+EcrEntree entree(int16_t ecran, uint8_t g, uint8_t t, uint8_t h, uint8_t d, uint8_t b,
+                 uint8_t fond = 0) {
     EcrEntree e{};
     e.ecran = ecran;
     e.gauche = g;
@@ -54,15 +55,18 @@ TEST_F(EcrTest, PointFindsTheTopmostWindowAndIgnoresProtectedOnes) {
     ECREMPILER(&a);
     ECREMPILER(&b);
     ECREMPILER(&c);
-    struct Cas { int16_t colonne, ligne, attendu; } cas[] = {
-        {25, 12, 4},  // covered by windows 2 and 4: the higher wins
-        {10, 5, 2},   // the title row counts
-        {30, 15, 4},  // corner of window 2, inside window 4
-        {60, 8, 3},   // last cell of window 3
-        {61, 8, -1},  // only the protected background screen
+    struct Cas {
+        int16_t colonne, ligne, attendu;
+    } cas[] = {
+        {25, 12, 4}, // covered by windows 2 and 4: the higher wins
+        {10, 5, 2},  // the title row counts
+        {30, 15, 4}, // corner of window 2, inside window 4
+        {60, 8, 3},  // last cell of window 3
+        {61, 8, -1}, // only the protected background screen
         {0, 0, -1},
     };
-    for (const Cas& k : cas) EXPECT_EQ(ECRFENETREPOINT(k.colonne, k.ligne), k.attendu) << k.colonne << "," << k.ligne;
+    for (const Cas& k : cas)
+        EXPECT_EQ(ECRFENETREPOINT(k.colonne, k.ligne), k.attendu) << k.colonne << "," << k.ligne;
     EXPECT_EQ(ECRINDICEOBJ(13), 3);
     EXPECT_EQ(ECRINDICEOBJ(0), 0);
     EXPECT_EQ(ECRINDICEOBJ(99), -1);

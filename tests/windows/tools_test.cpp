@@ -17,7 +17,8 @@ int lancer(const std::string& outil, const std::string& arguments) {
 int vekpmp(const std::string& a) { return lancer(VEK_TEST_VEKPMP, a); }
 int vekpal(const std::string& a) { return lancer(VEK_TEST_VEKPAL, a); }
 
-std::string pmp(uint16_t mot0, uint16_t octets, uint16_t hauteur, uint16_t plans, size_t suite, unsigned graine) {
+std::string pmp(uint16_t mot0, uint16_t octets, uint16_t hauteur, uint16_t plans, size_t suite,
+                unsigned graine) {
     std::string o;
     for (uint16_t v : {mot0, octets, hauteur, plans}) {
         o += char(v & 0xFF);
@@ -30,8 +31,12 @@ std::string pmp(uint16_t mot0, uint16_t octets, uint16_t hauteur, uint16_t plans
 
 TEST(Outils, BitmapsComeBackByteForByteThroughPng) {
     vektest::TempDir dir;
-    struct Cas { uint16_t mot0, octets, hauteur, plans; size_t suite; } cas[] = {
-        {0, 2, 60, 4, 0}, {0x1234, 3, 7, 1, 0}, {7, 5, 9, 9, 3}, {0, 1, 1, 1, 0}, {0xFFFF, 10, 48, 0, 5},
+    struct Cas {
+        uint16_t mot0, octets, hauteur, plans;
+        size_t suite;
+    } cas[] = {
+        {0, 2, 60, 4, 0}, {0x1234, 3, 7, 1, 0},   {7, 5, 9, 9, 3},
+        {0, 1, 1, 1, 0},  {0xFFFF, 10, 48, 0, 5},
     };
     unsigned graine = 1;
     for (const Cas& k : cas) {
@@ -39,7 +44,8 @@ TEST(Outils, BitmapsComeBackByteForByteThroughPng) {
         dir.write("A.PMP", octets);
         ASSERT_EQ(vekpmp("topng A.PMP A.png"), 0);
         ASSERT_EQ(vekpmp("topmp A.png B.PMP"), 0);
-        EXPECT_EQ(dir.read("B.PMP"), octets) << k.octets << " x " << k.hauteur << ", planes " << k.plans;
+        EXPECT_EQ(dir.read("B.PMP"), octets)
+            << k.octets << " x " << k.hauteur << ", planes " << k.plans;
     }
 }
 
@@ -100,12 +106,14 @@ TEST(Outils, PaletteTextErrorsNameTheLine) {
     const std::string pal = dir.read("BON.PAL");
     ASSERT_EQ(pal.size(), 32u);
     EXPECT_EQ(pal[0], 1);
-    EXPECT_EQ(pal[1], 7);          // gris
-    EXPECT_EQ(pal[8], 3);          // the desktop: cyan
+    EXPECT_EQ(pal[1], 7);              // gris
+    EXPECT_EQ(pal[8], 3);              // the desktop: cyan
     EXPECT_EQ(uint8_t(pal[31]), 0x1F); // white on blue
-    struct Cas { std::string texte; } cas[] = {
-        {bon + "clair blanc\n"},                 // given twice
-        {"relief 1\n"},                          // keys missing
+    struct Cas {
+        std::string texte;
+    } cas[] = {
+        {bon + "clair blanc\n"},                     // given twice
+        {"relief 1\n"},                              // keys missing
         {bon.substr(0, bon.size() - 1) + " noir\n"}, // too many values
         {bon + "inconnu 3\n"},
         {"relief 1\nfonds rose gris gris gris gris gris gris gris\n"},
@@ -114,7 +122,8 @@ TEST(Outils, PaletteTextErrorsNameTheLine) {
         dir.write("MAUVAIS.txt", k.texte);
         EXPECT_EQ(vekpal("topal MAUVAIS.txt X.PAL"), 1) << k.texte;
     }
-    const std::string commande = "'" + std::string(VEK_TEST_VEKPAL) + "' topal MAUVAIS.txt X.PAL 2>&1";
+    const std::string commande =
+        "'" + std::string(VEK_TEST_VEKPAL) + "' topal MAUVAIS.txt X.PAL 2>&1";
     FILE* p = popen(commande.c_str(), "r");
     char ligne[256] = {};
     ASSERT_NE(fgets(ligne, sizeof ligne, p), nullptr);

@@ -28,9 +28,9 @@ std::vector<std::string> cheminsNoyau(const char* argv0) {
     auto moi = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) moi = std::filesystem::absolute(argv0, ec);
     auto dossier = moi.parent_path();
-    chemins.push_back((dossier / "../../libvek.so").string()); // build tree: tools/vekcmd/
+    chemins.push_back((dossier / "../../libvek.so").string());  // build tree: tools/vekcmd/
     chemins.push_back((dossier / "../lib/libvek.so").string()); // installed: bin/
-    chemins.push_back("libvek.so");                              // the loader's search path
+    chemins.push_back("libvek.so");                             // the loader's search path
     return chemins;
 }
 
@@ -59,15 +59,16 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--noyau") == 0 && i + 1 < argc) {
             noyau = argv[++i];
         } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-            std::puts("usage: vekcmd [--noyau libvek.so] [SCRIPT]  (standard input without SCRIPT)");
+            std::puts(
+                "usage: vekcmd [--noyau libvek.so] [SCRIPT]  (standard input without SCRIPT)");
             return 0;
         } else {
             script = argv[i];
         }
     }
     void* module = nullptr;
-    std::vector<std::string> essais = noyau.empty() ? cheminsNoyau(argv[0])
-                                                    : std::vector<std::string>{noyau};
+    std::vector<std::string> essais =
+        noyau.empty() ? cheminsNoyau(argv[0]) : std::vector<std::string>{noyau};
     for (const auto& chemin : essais) {
         if ((module = dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
     }

@@ -13,10 +13,10 @@
 
 namespace {
 
-const char* const kNoms[16] = {"noir",      "bleu",       "vert",       "cyan",
-                               "rouge",     "magenta",    "brun",       "gris",
-                               "grisfonce", "bleuclair",  "vertclair",  "cyanclair",
-                               "rougeclair", "magentaclair", "jaune",   "blanc"};
+const char* const kNoms[16] = {"noir",       "bleu",         "vert",      "cyan",
+                               "rouge",      "magenta",      "brun",      "gris",
+                               "grisfonce",  "bleuclair",    "vertclair", "cyanclair",
+                               "rougeclair", "magentaclair", "jaune",     "blanc"};
 
 // The groups of the record, in byte order.
 struct Groupe {
@@ -75,7 +75,8 @@ bool valeur(const std::string& mot, int& v) {
     size_t barre = mot.find('/');
     if (barre != std::string::npos) {
         int texte, fond;
-        if (!valeur(mot.substr(0, barre), texte) || !valeur(mot.substr(barre + 1), fond) || texte > 15 || fond > 15)
+        if (!valeur(mot.substr(0, barre), texte) || !valeur(mot.substr(barre + 1), fond) ||
+            texte > 15 || fond > 15)
             return false;
         v = fond * 16 + texte;
         return true;
@@ -121,13 +122,16 @@ std::string versPal(const std::string& texte, const std::string& source) {
         std::string mot;
         while (mots >> mot) {
             int v;
-            if (!valeur(mot, v)) echec(ou + cle + ": '" + mot + "' is neither a number 0-255 nor a colour name");
+            if (!valeur(mot, v))
+                echec(ou + cle + ": '" + mot + "' is neither a number 0-255 nor a colour name");
             valeurs.push_back(v);
         }
         if (static_cast<int>(valeurs.size()) != kGroupes[g].nombre)
             echec(ou + cle + ": " + std::to_string(kGroupes[g].nombre) + " values expected, " +
                   std::to_string(valeurs.size()) + " given");
-        for (int i = 0; i < kGroupes[g].nombre; i++) record[static_cast<size_t>(kGroupes[g].debut + i)] = static_cast<char>(valeurs[static_cast<size_t>(i)]);
+        for (int i = 0; i < kGroupes[g].nombre; i++)
+            record[static_cast<size_t>(kGroupes[g].debut + i)] =
+                static_cast<char>(valeurs[static_cast<size_t>(i)]);
     }
     for (size_t g = 0; g < vu.size(); g++)
         if (!vu[g]) echec(source + ": key '" + kGroupes[g].cle + "' is missing");
@@ -135,20 +139,25 @@ std::string versPal(const std::string& texte, const std::string& source) {
 }
 
 std::string versTexte(const std::string& octets, const std::string& source) {
-    if (octets.size() < 32) echec(source + ": a palette file holds at least 32 bytes, this one " + std::to_string(octets.size()));
+    if (octets.size() < 32)
+        echec(source + ": a palette file holds at least 32 bytes, this one " +
+              std::to_string(octets.size()));
     std::ostringstream t;
     t << "# vek palette record (vekpal)\n";
     for (const Groupe& g : kGroupes) {
         t << "# " << g.aide << "\n" << g.cle;
         for (int i = 0; i < g.nombre; i++) {
             const int v = static_cast<uint8_t>(octets[static_cast<size_t>(g.debut + i)]);
-            if (std::strcmp(g.cle, "relief") == 0) t << " " << v;
+            if (std::strcmp(g.cle, "relief") == 0)
+                t << " " << v;
             else if (std::strcmp(g.cle, "titre-actif") == 0) {
                 char h[8];
                 std::snprintf(h, sizeof h, "0x%02X", v);
                 t << " " << h << "   # " << kNoms[v & 15] << "/" << kNoms[v >> 4];
-            } else if (v < 16) t << " " << kNoms[v];
-            else t << " " << v;
+            } else if (v < 16)
+                t << " " << kNoms[v];
+            else
+                t << " " << v;
         }
         t << "\n";
     }
@@ -175,8 +184,11 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc != 4) return usage();
     const std::string commande = argv[1];
-    if (commande == "topal") ecrire(argv[3], versPal(lire(argv[2]), argv[2]));
-    else if (commande == "totext") ecrire(argv[3], versTexte(lire(argv[2]), argv[2]));
-    else return usage();
+    if (commande == "topal")
+        ecrire(argv[3], versPal(lire(argv[2]), argv[2]));
+    else if (commande == "totext")
+        ecrire(argv[3], versTexte(lire(argv[2]), argv[2]));
+    else
+        return usage();
     return 0;
 }

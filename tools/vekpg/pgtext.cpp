@@ -45,41 +45,91 @@ const FieldDef kFrame[] = {
 
 const std::vector<TypeDef>& typeTable() {
     static const std::vector<TypeDef> table = {
-        {'D', "window",
-         {{"background", Kind::Byte}, {"current", Kind::SWord, false, -1},
-          {"movable", Kind::Byte}, {"title_flag", Kind::Byte}}},
+        {'D',
+         "window",
+         {{"background", Kind::Byte},
+          {"current", Kind::SWord, false, -1},
+          {"movable", Kind::Byte},
+          {"title_flag", Kind::Byte}}},
         {'P', "box", {{"colour", Kind::Byte}}},
-        {'K', "frame",
-         {{"fill", Kind::Byte}, {"style", Kind::Byte}, {"variant", Kind::SByte},
+        {'K',
+         "frame",
+         {{"fill", Kind::Byte},
+          {"style", Kind::Byte},
+          {"variant", Kind::SByte},
           {"fill_flag", Kind::Byte}}},
         {'T', "text", {{"fg", Kind::Byte}, {"style", Kind::Byte}, {"label", Kind::Text}}},
-        {'M', "picture",
-         {{"bitmap", Kind::Bitmap}, {"fg", Kind::Byte}, {"style", Kind::Byte},
+        {'M',
+         "picture",
+         {{"bitmap", Kind::Bitmap},
+          {"fg", Kind::Byte},
+          {"style", Kind::Byte},
           {"label", Kind::Text}}},
-        {'B', "button",
-         {{"name", Kind::Text}, {"colours", Kind::Byte}, {"style", Kind::Byte},
-          {"state", Kind::Byte}, {"key", Kind::Text}, {"label", Kind::Text},
-          {"action", Kind::Text}, {"variant", Kind::SByte, true}}},
-        {'Z', "zone",
-         {{"name", Kind::Text}, {"state", Kind::Byte}, {"key", Kind::Text},
-          {"action", Kind::Text}, {"bitmap", Kind::Bitmap, true}, {"frame", Kind::Byte, true}}},
-        {'S', "field",
-         {{"name", Kind::Text}, {"fg", Kind::Byte}, {"style", Kind::Byte}, {"state", Kind::Byte},
-          {"key", Kind::Text}, {"format", Kind::Letter}, {"flags", Kind::Byte},
-          {"digits", Kind::Byte}, {"decimals", Kind::Byte}, {"content", Kind::Content}}},
-        {'I', "checkbox",
-         {{"name", Kind::Text}, {"fg", Kind::Byte}, {"style", Kind::Byte}, {"state", Kind::Byte},
-          {"key", Kind::Text}, {"checked", Kind::Byte}, {"label", Kind::Text}}},
-        {'C', "choice",
-         {{"name", Kind::Text}, {"fg", Kind::Byte}, {"style", Kind::Byte}, {"state", Kind::Byte},
-          {"key", Kind::Text}, {"checked", Kind::Byte}, {"label", Kind::Text}}},
-        {'L', "list",
-         {{"name", Kind::Text}, {"fg", Kind::Byte}, {"background", Kind::Byte},
-          {"content_object", Kind::SWord, false, -1}, {"selection", Kind::Byte},
-          {"style", Kind::Byte}, {"state", Kind::Byte}, {"key", Kind::Text}}},
-        {'H', "handle",
-         {{"name", Kind::Text}, {"state", Kind::Byte}, {"key", Kind::Text},
-          {"movable", Kind::Byte}, {"resizable", Kind::Byte}}},
+        {'B',
+         "button",
+         {{"name", Kind::Text},
+          {"colours", Kind::Byte},
+          {"style", Kind::Byte},
+          {"state", Kind::Byte},
+          {"key", Kind::Text},
+          {"label", Kind::Text},
+          {"action", Kind::Text},
+          {"variant", Kind::SByte, true}}},
+        {'Z',
+         "zone",
+         {{"name", Kind::Text},
+          {"state", Kind::Byte},
+          {"key", Kind::Text},
+          {"action", Kind::Text},
+          {"bitmap", Kind::Bitmap, true},
+          {"frame", Kind::Byte, true}}},
+        {'S',
+         "field",
+         {{"name", Kind::Text},
+          {"fg", Kind::Byte},
+          {"style", Kind::Byte},
+          {"state", Kind::Byte},
+          {"key", Kind::Text},
+          {"format", Kind::Letter},
+          {"flags", Kind::Byte},
+          {"digits", Kind::Byte},
+          {"decimals", Kind::Byte},
+          {"content", Kind::Content}}},
+        {'I',
+         "checkbox",
+         {{"name", Kind::Text},
+          {"fg", Kind::Byte},
+          {"style", Kind::Byte},
+          {"state", Kind::Byte},
+          {"key", Kind::Text},
+          {"checked", Kind::Byte},
+          {"label", Kind::Text}}},
+        {'C',
+         "choice",
+         {{"name", Kind::Text},
+          {"fg", Kind::Byte},
+          {"style", Kind::Byte},
+          {"state", Kind::Byte},
+          {"key", Kind::Text},
+          {"checked", Kind::Byte},
+          {"label", Kind::Text}}},
+        {'L',
+         "list",
+         {{"name", Kind::Text},
+          {"fg", Kind::Byte},
+          {"background", Kind::Byte},
+          {"content_object", Kind::SWord, false, -1},
+          {"selection", Kind::Byte},
+          {"style", Kind::Byte},
+          {"state", Kind::Byte},
+          {"key", Kind::Text}}},
+        {'H',
+         "handle",
+         {{"name", Kind::Text},
+          {"state", Kind::Byte},
+          {"key", Kind::Text},
+          {"movable", Kind::Byte},
+          {"resizable", Kind::Byte}}},
     };
     return table;
 }
@@ -125,12 +175,12 @@ struct Record {
 // ---- Encoding -----------------------------------------------------------------------------------
 
 class Encoder {
-public:
+  public:
     Encoder(const Record& r, std::vector<Diagnostic>& errors) : r_(r), errors_(errors) {}
 
     bool run(std::vector<uint8_t>& out);
 
-private:
+  private:
     void error(const std::string& field, const std::string& message) {
         errors_.push_back({r_.line, field, message});
         failed_ = true;
@@ -211,8 +261,8 @@ void Encoder::checkKeys(const std::vector<std::string>& allowed, bool repeatTitl
 }
 
 void Encoder::title(long long width) {
-    long long flag = r_.find("title_flag") && !r_.find("title_flag")->isText
-                         ? r_.find("title_flag")->number : 0;
+    long long flag =
+        r_.find("title_flag") && !r_.find("title_flag")->isText ? r_.find("title_flag")->number : 0;
     std::vector<const Value*> titles;
     for (const auto& f : r_.fields)
         if (f.first == "title") titles.push_back(&f.second);
@@ -229,9 +279,8 @@ void Encoder::title(long long width) {
         long long n = numberField(def);
         if (failed_) return;
         if (static_cast<long long>(titles.size()) != n)
-            return error("title", "languages=" + std::to_string(n) + " needs " +
-                                      std::to_string(n) + " titles, " +
-                                      std::to_string(titles.size()) + " given");
+            return error("title", "languages=" + std::to_string(n) + " needs " + std::to_string(n) +
+                                      " titles, " + std::to_string(titles.size()) + " given");
         out_.push_back(0xFF);
         out_.push_back(uint8_t(n));
         for (const Value* t : titles) area("title", t->bytes, width + 1);
@@ -275,8 +324,8 @@ bool Encoder::typed(const TypeDef& t) {
                 continue;
             }
             if (optionalMissing)
-                error(f.name, std::string("needs the optional field '") + missingName +
-                                  "' before it");
+                error(f.name,
+                      std::string("needs the optional field '") + missingName + "' before it");
         }
         switch (f.kind) {
         case Kind::Byte:
@@ -325,8 +374,10 @@ bool Encoder::typed(const TypeDef& t) {
 bool Encoder::raw() {
     checkKeys({"type", "col", "row", "width", "height", "data"}, false);
     std::string type = textField("type");
-    if (!r_.find("type")) error("type", "a record needs its type letter");
-    else if (type.size() != 1) error("type", "expects exactly one character");
+    if (!r_.find("type"))
+        error("type", "a record needs its type letter");
+    else if (type.size() != 1)
+        error("type", "expects exactly one character");
     out_.push_back(type.empty() ? 0 : uint8_t(type[0]));
     word(0);
     int frame = 0;
@@ -402,8 +453,10 @@ std::optional<Record> decodeTyped(const uint8_t* r, uint16_t length) {
         case Kind::SByte:
         case Kind::Letter:
             if (pos + 1 > end) return std::nullopt;
-            if (f.kind == Kind::Letter) rec.add(f.name, text(std::string(1, char(r[pos]))));
-            else rec.add(f.name, number(f.kind == Kind::SByte ? signedByte(r[pos]) : r[pos]));
+            if (f.kind == Kind::Letter)
+                rec.add(f.name, text(std::string(1, char(r[pos]))));
+            else
+                rec.add(f.name, number(f.kind == Kind::SByte ? signedByte(r[pos]) : r[pos]));
             pos += 1;
             break;
         case Kind::SWord:
@@ -478,10 +531,14 @@ void appendUtf8(std::string& out, char32_t u) {
 std::string quote(const std::string& bytes) {
     std::string out = "\"";
     for (unsigned char b : bytes) {
-        if (b == '"') out += "\\\"";
-        else if (b == '\\') out += "\\\\";
-        else if (b == '\n') out += "\\n";
-        else if (b >= 0x20 && b < 0x7F) out += char(b);
+        if (b == '"')
+            out += "\\\"";
+        else if (b == '\\')
+            out += "\\\\";
+        else if (b == '\n')
+            out += "\\n";
+        else if (b >= 0x20 && b < 0x7F)
+            out += char(b);
         // Soft hyphen and no-break space would be invisible in an editor.
         else if (b >= 0x80 && b != 0xF0 && b != 0xFF &&
                  plat::unicodeToCp850(plat::cp850ToUnicode(b)) == b)
@@ -509,13 +566,13 @@ std::string print(const Record& r) {
 // Reads one line into a record; false (with errors) on a syntax error, and false without errors
 // for a line holding nothing.
 class LineParser {
-public:
+  public:
     LineParser(std::string_view s, int line, std::vector<Diagnostic>& errors)
         : s_(s), line_(line), errors_(errors) {}
 
     bool parse(Record& rec);
 
-private:
+  private:
     bool error(const std::string& field, const std::string& message) {
         errors_.push_back({line_, field, message});
         return false;
@@ -529,7 +586,8 @@ private:
     }
     std::string name() {
         size_t start = i_;
-        while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_'))
+        while (i_ < s_.size() &&
+               (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_'))
             ++i_;
         return std::string(s_.substr(start, i_ - start));
     }
@@ -562,12 +620,24 @@ bool LineParser::quoted(const std::string& field, std::string& out) {
             char e = s_[i_ + 1];
             i_ += 2;
             switch (e) {
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case '0': out += '\0'; break;
+            case '\\':
+                out += '\\';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '0':
+                out += '\0';
+                break;
             case 'x': {
                 int hi = i_ < s_.size() ? hex(s_[i_]) : -1;
                 int lo = i_ + 1 < s_.size() ? hex(s_[i_ + 1]) : -1;
@@ -588,7 +658,8 @@ bool LineParser::quoted(const std::string& field, std::string& out) {
         }
         // One UTF-8 sequence, converted to code page 850.
         int more = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-        if (more < 0 || i_ + size_t(more) >= s_.size()) return error(field, "text is not valid UTF-8");
+        if (more < 0 || i_ + size_t(more) >= s_.size())
+            return error(field, "text is not valid UTF-8");
         char32_t u = c & (0x3F >> more);
         for (int k = 1; k <= more; ++k) {
             unsigned char d = static_cast<unsigned char>(s_[i_ + size_t(k)]);
@@ -620,9 +691,10 @@ bool LineParser::numeric(const std::string& field, long long& out) {
     long long v = 0;
     while (i_ < s_.size()) {
         char c = s_[i_];
-        int d = c >= '0' && c <= '9' ? c - '0'
+        int d = c >= '0' && c <= '9'                 ? c - '0'
                 : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
         if (d < 0) break;
         v = v * base + d;
         if (v > 1000000000) return error(field, "number too large");
@@ -664,7 +736,8 @@ bool LineParser::parse(Record& rec) {
 
 } // namespace
 
-// ---- Public entry points -------------------------------------------------------------------------
+// ---- Public entry points
+// -------------------------------------------------------------------------
 
 CompileResult compile(std::string_view source) {
     CompileResult result;
@@ -692,9 +765,10 @@ CompileResult compile(std::string_view source) {
         return result;
     }
     if (result.bytes.size() > kPgTailleMax)
-        result.errors.push_back({0, "", "screen of " + std::to_string(result.bytes.size()) +
-                                            " bytes: a screen file holds at most " +
-                                            std::to_string(kPgTailleMax)});
+        result.errors.push_back({0, "",
+                                 "screen of " + std::to_string(result.bytes.size()) +
+                                     " bytes: a screen file holds at most " +
+                                     std::to_string(kPgTailleMax)});
     if (!result.errors.empty()) return result;
 
     ChaDefaut defaut;
@@ -733,7 +807,8 @@ bool decompile(const std::vector<uint8_t>& screen, std::string& out, std::string
             return false;
         }
         if (length > screen.size() - pos) {
-            error = at + "record length " + std::to_string(length) + " runs past the end of the file";
+            error =
+                at + "record length " + std::to_string(length) + " runs past the end of the file";
             return false;
         }
         if (wordAt(r + length - 2) != length) {

@@ -19,9 +19,9 @@ struct Diagnostic {
 };
 
 struct CompileResult {
-    std::vector<uint8_t> bytes;          // valid only when 'errors' is empty
+    std::vector<uint8_t> bytes; // valid only when 'errors' is empty
     std::vector<Diagnostic> errors;
-    std::vector<Diagnostic> warnings;    // the screen compiles but the kernel would refuse it
+    std::vector<Diagnostic> warnings; // the screen compiles but the kernel would refuse it
 };
 
 // Compiles a UTF-8 source into screen file bytes.

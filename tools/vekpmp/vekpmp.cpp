@@ -27,8 +27,8 @@ constexpr size_t kTailleNoyau = 39999;  // the largest bitmap file the kernel re
 struct Image {
     int largeur = 0, hauteur = 0;
     std::vector<uint8_t> pixels;
-    uint16_t mot0 = 0;      // header word 0 (not read by the kernel)
-    uint16_t plans = 4;     // header word 6
+    uint16_t mot0 = 0;  // header word 0 (not read by the kernel)
+    uint16_t plans = 4; // header word 6
     bool plansConnus = false;
     std::vector<uint8_t> suite; // bytes after the pixel rows
 };
@@ -43,7 +43,8 @@ bool lireFichier(const char* nom, std::vector<uint8_t>& octets) {
     if (!f) return false;
     uint8_t tampon[65536];
     size_t n;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) octets.insert(octets.end(), tampon, tampon + n);
+    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0)
+        octets.insert(octets.end(), tampon, tampon + n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -71,13 +72,16 @@ bool dehex(const std::string& s, std::vector<uint8_t>& octets) {
     return true;
 }
 
-uint16_t mot(const std::vector<uint8_t>& o, size_t i) { return static_cast<uint16_t>(o[i] | o[i + 1] << 8); }
+uint16_t mot(const std::vector<uint8_t>& o, size_t i) {
+    return static_cast<uint16_t>(o[i] | o[i + 1] << 8);
+}
 void poserMot(std::vector<uint8_t>& o, uint16_t v) {
     o.push_back(static_cast<uint8_t>(v));
     o.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-// ---- .PMP ----------------------------------------------------------------------------------------
+// ---- .PMP
+// ----------------------------------------------------------------------------------------
 
 Image lirePmp(const char* nom) {
     std::vector<uint8_t> o;
@@ -88,13 +92,15 @@ Image lirePmp(const char* nom) {
     uint16_t octetsLigne = mot(o, 2), hauteur = mot(o, 4);
     im.plans = mot(o, 6);
     im.plansConnus = true;
-    if (octetsLigne == 0 || hauteur == 0) echec(std::string(nom) + ": empty bitmap (width or height 0)");
+    if (octetsLigne == 0 || hauteur == 0)
+        echec(std::string(nom) + ": empty bitmap (width or height 0)");
     const bool planaire = im.plans != 1;
     const size_t pas = static_cast<size_t>(octetsLigne) * (planaire ? 4 : 1);
     const size_t attendu = 8 + pas * hauteur;
     if (o.size() < attendu)
         echec(std::string(nom) + ": the header gives " + std::to_string(hauteur) + " rows of " +
-              std::to_string(pas) + " bytes, the file holds only " + std::to_string((o.size() - 8) / pas));
+              std::to_string(pas) + " bytes, the file holds only " +
+              std::to_string((o.size() - 8) / pas));
     im.largeur = octetsLigne * 8;
     im.hauteur = hauteur;
     im.pixels.assign(static_cast<size_t>(im.largeur) * im.hauteur, 0);
@@ -132,7 +138,8 @@ void ecrirePmp(const Image& im, const char* nom) {
             const int octet = x / 8, bit = 7 - x % 8;
             if (planaire) {
                 for (int p = 0; p < 4; p++)
-                    if (c >> p & 1) ligne[p * octetsLigne + octet] |= static_cast<uint8_t>(1 << bit);
+                    if (c >> p & 1)
+                        ligne[p * octetsLigne + octet] |= static_cast<uint8_t>(1 << bit);
             } else if (c != 0) {
                 ligne[octet] |= static_cast<uint8_t>(1 << bit);
             }
@@ -141,14 +148,17 @@ void ecrirePmp(const Image& im, const char* nom) {
     }
     o.insert(o.end(), im.suite.begin(), im.suite.end());
     if (o.size() > kTailleNoyau)
-        std::fprintf(stderr, "vekpmp: warning: %s has %zu bytes; the kernel reads bitmaps of at most %zu bytes\n",
-                     nom, o.size(), kTailleNoyau);
+        std::fprintf(
+            stderr,
+            "vekpmp: warning: %s has %zu bytes; the kernel reads bitmaps of at most %zu bytes\n",
+            nom, o.size(), kTailleNoyau);
     FILE* f = std::fopen(nom, "wb");
     if (!f || std::fwrite(o.data(), 1, o.size(), f) != o.size() || std::fclose(f) != 0)
         echec(std::string(nom) + ": cannot write the file");
 }
 
-// ---- PNG -----------------------------------------------------------------------------------------
+// ---- PNG
+// -----------------------------------------------------------------------------------------
 
 void ecrirePng(const Image& im, const char* nom) {
     FILE* f = std::fopen(nom, "wb");
@@ -161,9 +171,9 @@ void ecrirePng(const Image& im, const char* nom) {
     }
     png_init_io(png, f);
     const bool mono = im.plans == 1;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(im.largeur), static_cast<png_uint_32>(im.hauteur),
-                 mono ? 1 : 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(im.largeur),
+                 static_cast<png_uint_32>(im.hauteur), mono ? 1 : 4, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     for (int i = 0; i < 16; i++) {
         const int c = mono ? (i ? 15 : 0) : i;
@@ -225,10 +235,12 @@ Rgba lirePng(const char* nom) {
     png_read_update_info(png, info);
     im.largeur = static_cast<int>(png_get_image_width(png, info));
     im.hauteur = static_cast<int>(png_get_image_height(png, info));
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(im.largeur) * 4) echec(std::string(nom) + ": unexpected PNG layout");
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(im.largeur) * 4)
+        echec(std::string(nom) + ": unexpected PNG layout");
     im.octets.assign(static_cast<size_t>(im.largeur) * im.hauteur * 4, 0);
     std::vector<png_bytep> lignes(static_cast<size_t>(im.hauteur));
-    for (int r = 0; r < im.hauteur; r++) lignes[static_cast<size_t>(r)] = im.octets.data() + static_cast<size_t>(r) * im.largeur * 4;
+    for (int r = 0; r < im.hauteur; r++)
+        lignes[static_cast<size_t>(r)] = im.octets.data() + static_cast<size_t>(r) * im.largeur * 4;
     png_read_image(png, lignes.data());
     png_read_end(png, info);
     png_textp textes;
@@ -300,10 +312,12 @@ void vers_pmp(const char* entree, const char* sortie, int plansDemandes, bool tr
             im.plansConnus = true;
         }
         const char* suite = std::strstr(s, " suite=");
-        if (suite && !dehex(suite + 7, im.suite)) echec(std::string(entree) + ": damaged vek-pmp text");
+        if (suite && !dehex(suite + 7, im.suite))
+            echec(std::string(entree) + ": damaged vek-pmp text");
     }
     if (plansDemandes) {
-        if ((plansDemandes == 1) != (im.plans == 1) || !im.plansConnus) im.plans = static_cast<uint16_t>(plansDemandes);
+        if ((plansDemandes == 1) != (im.plans == 1) || !im.plansConnus)
+            im.plans = static_cast<uint16_t>(plansDemandes);
         im.plansConnus = true;
     }
     std::vector<uint8_t> indices = indexer(png, im.plansConnus && im.plans == 1, tramer);
@@ -315,10 +329,12 @@ void vers_pmp(const char* entree, const char* sortie, int plansDemandes, bool tr
     // The width goes up to whole bytes; the added pixels are black.
     im.largeur = (png.largeur + 7) / 8 * 8;
     im.hauteur = png.hauteur;
-    if (im.largeur / 8 > 0xFFFF || im.hauteur > 0xFFFF) echec(std::string(entree) + ": image too large");
+    if (im.largeur / 8 > 0xFFFF || im.hauteur > 0xFFFF)
+        echec(std::string(entree) + ": image too large");
     im.pixels.assign(static_cast<size_t>(im.largeur) * im.hauteur, 0);
     for (int y = 0; y < png.hauteur; y++)
-        std::memcpy(&im.pixels[static_cast<size_t>(y) * im.largeur], &indices[static_cast<size_t>(y) * png.largeur],
+        std::memcpy(&im.pixels[static_cast<size_t>(y) * im.largeur],
+                    &indices[static_cast<size_t>(y) * png.largeur],
                     static_cast<size_t>(png.largeur));
     ecrirePmp(im, sortie);
 }
@@ -344,11 +360,16 @@ int main(int argc, char** argv) {
     bool tramer = false;
     for (int i = 2; i < argc; i++) {
         const std::string a = argv[i];
-        if (a == "-1") plans = 1;
-        else if (a == "-4") plans = 4;
-        else if (a == "--tramer") tramer = true;
-        else if (a.size() > 1 && a[0] == '-') return usage();
-        else fichiers.push_back(argv[i]);
+        if (a == "-1")
+            plans = 1;
+        else if (a == "-4")
+            plans = 4;
+        else if (a == "--tramer")
+            tramer = true;
+        else if (a.size() > 1 && a[0] == '-')
+            return usage();
+        else
+            fichiers.push_back(argv[i]);
     }
     if (fichiers.size() != 2) return usage();
     if (commande == "topmp") {

@@ -10,18 +10,18 @@
 /* The program interpreter that makes the shared object runnable. */
 const char vek_interp[] __attribute__((section(".interp"), used)) = VEK_INTERP;
 
-static const char kBanner[] =
-    "\r\n"
-    "** NOYAU D'AFFICHAGE DE L'INTERFACE GRAPHIQUE VEK\r\n"
-    "*\r\n"
-    "*  Ce programme n'est pas ex\xc3\xa9" "cutable directement.\r\n"
-    "*  Il est charg\xc3\xa9 automatiquement par les applications.\r\n"
-    "*\r\n"
-    "**\r\n"
-    "\r\n";
+static const char kBanner[] = "\r\n"
+                              "** NOYAU D'AFFICHAGE DE L'INTERFACE GRAPHIQUE VEK\r\n"
+                              "*\r\n"
+                              "*  Ce programme n'est pas ex\xc3\xa9"
+                              "cutable directement.\r\n"
+                              "*  Il est charg\xc3\xa9 automatiquement par les applications.\r\n"
+                              "*\r\n"
+                              "**\r\n"
+                              "\r\n";
 
-__attribute__((visibility("default"), noreturn, force_align_arg_pointer, used))
-void vek_banner_entry(void) {
+__attribute__((visibility("default"), noreturn, force_align_arg_pointer, used)) void
+vek_banner_entry(void) {
     const char* p = kBanner;
     size_t left = sizeof kBanner - 1;
     while (left > 0) {
