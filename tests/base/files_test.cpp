@@ -155,6 +155,29 @@ TEST_F(Files, LoadFailsOnAReadError) {
     EXPECT_EQ(plat::faultOperationCount(), 5); // closed all the same
 }
 
+TEST_F(Files, RefusedPositioningFailsTheRead) {
+    dir.write("C.TXT", "abcdefgh");
+    vektest::CriticalErrors erreurs; // answers fail
+    // Open, size, seek, read: the third operation (the positioning) fails. Reading on from
+    // wherever the file happened to be would report bytes that were never loaded.
+    erreurs.inject(3, plat::FaultKind::IoError);
+    char b[16] = {};
+    EXPECT_EQ(FICCHARGER("C.TXT", b, 16), 0);
+    EXPECT_EQ(FICCODEERREUR(), 8);
+
+    int16_t h = FICOUVRIR("C.TXT", 0, 0, 0);
+    ASSERT_NE(h, -1);
+    FICCODEERREURPOSER(0);
+    erreurs.inject(1, plat::FaultKind::IoError);
+    char c[4] = "xxx";
+    EXPECT_EQ(FICLIRE(h, 2, 3, c), 8);
+    EXPECT_EQ(FICCODEERREUR(), 8);
+    EXPECT_EQ(std::string(c), "xxx");
+    EXPECT_EQ(FICLIRE(h, 2, 3, c), 0);
+    EXPECT_EQ(std::string(c), "bcd");
+    FICFERMER(h);
+}
+
 class Search : public Files {
   protected:
     void SetUp() override {
