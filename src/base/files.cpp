@@ -81,9 +81,8 @@ int16_t FICLIRE(int16_t handle, int32_t position, uint16_t nombre, void* tampon)
     // DOS takes the offset as an unsigned 32-bit number: a position before the first byte lands
     // far beyond the end, where the read finds nothing. A refused positioning fails the read: read
     // on from wherever the file was, it would report bytes that were never asked for.
-    if (plat::fileSeek(handle, static_cast<int64_t>(static_cast<uint32_t>(position - 1)), &erreur) <
-        0)
-        return echec(8);
+    uint32_t decalage = static_cast<uint32_t>(position) - 1u;
+    if (plat::fileSeek(handle, static_cast<int64_t>(decalage), &erreur) < 0) return echec(8);
     if (plat::fileRead(handle, tampon, nombre, &erreur) < 0) return echec(8);
     return 0;
 }

@@ -178,6 +178,20 @@ TEST_F(Files, RefusedPositioningFailsTheRead) {
     FICFERMER(h);
 }
 
+TEST_F(Files, PositionsBeforeTheFirstByteReadNothing) {
+    dir.write("C.TXT", "abcdefgh");
+    int16_t h = FICOUVRIR("C.TXT", 0, 0, 0);
+    ASSERT_NE(h, -1);
+    for (int32_t position : {0, -1, -1000, INT32_MIN}) {
+        char c[4] = "xxx";
+        EXPECT_EQ(FICLIRE(h, position, 3, c), 0) << position;
+        EXPECT_EQ(std::string(c), "xxx") << position;
+        EXPECT_EQ(FICECRIRE(h, position, 1, "z"), 7) << position;
+    }
+    FICFERMER(h);
+    EXPECT_EQ(dir.read("C.TXT"), "abcdefgh");
+}
+
 class Search : public Files {
   protected:
     void SetUp() override {
