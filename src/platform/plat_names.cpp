@@ -195,7 +195,8 @@ bool mapName(const char* dosName, std::string* path, int* dosError) {
     std::string racine = lecteurRegle ? reglage : "/";
 
     std::string chemin;
-    if (absolu || (lecteurNomme && lecteur != kLecteurCourant))
+    bool depuisRacine = absolu || (lecteurNomme && lecteur != kLecteurCourant);
+    if (depuisRacine)
         chemin = racine;
     else
         chemin = ".";
@@ -218,6 +219,25 @@ bool mapName(const char* dosName, std::string* path, int* dosError) {
         } else {
             courant += *p;
         }
+    }
+    if (depuisRacine) {
+        // From the root of a drive, "." and ".." name folders of that drive, as DOS resolves them;
+        // the root has no parent, so a name that climbs above it cannot exist (and never reaches
+        // the folder that holds the drive's own).
+        size_t garde = 0;
+        for (size_t i = 0; i < nombre; ++i) {
+            if (composants[i] == ".") continue;
+            if (composants[i] == "..") {
+                if (garde == 0) {
+                    *dosError = kDosPathNotFound;
+                    return false;
+                }
+                --garde;
+                continue;
+            }
+            composants[garde++] = composants[i];
+        }
+        nombre = garde;
     }
     size_t premier = 0;
     if (absolu && lecteurNomme && !lecteurRegle && lecteur == kLecteurCourant && nombre > 0 &&

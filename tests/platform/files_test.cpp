@@ -75,6 +75,26 @@ TEST_F(Names, Drives) {
     unsetenv("VEK_LECTEUR_C");
 }
 
+TEST_F(Names, ParentFoldersStopAtTheRootOfADrive) {
+    fs::create_directories(dir.path() + "/d/Sous");
+    dir.write("secret", "s");
+    setenv("VEK_LECTEUR_D", (dir.path() + "/d").c_str(), 1);
+    // Inside the drive, "." and ".." name folders of the drive as on DOS.
+    EXPECT_EQ(map("D:\\SOUS\\..\\F.TXT"), "/d/F.TXT");
+    EXPECT_EQ(map("D:\\.\\SOUS\\.\\F.TXT"), "/d/Sous/F.TXT");
+    // The root of a drive has no parent: such a name cannot exist, and never reaches the folder
+    // that holds the drive's own.
+    for (const char* nom : {"D:\\..\\SECRET", "D:..\\SECRET", "D:\\SOUS\\..\\..\\SECRET"}) {
+        EXPECT_EQ(plat::mapDosName(nom), "") << nom;
+        int e = 0;
+        EXPECT_EQ(plat::fileOpen(nom, plat::OpenMode::Read, &e), -1) << nom;
+        EXPECT_EQ(e, plat::kDosPathNotFound) << nom;
+    }
+    // C:\VEK3\ is the data folder; its parent is the root of C:, not the data folder's parent.
+    EXPECT_EQ(plat::mapDosName("C:\\VEK3\\..\\TMP"), fs::exists("/tmp") ? "/tmp" : "/TMP");
+    EXPECT_EQ(map("C:\\VEK3\\..\\VEK3\\X.DRV"), "/donnees/X.DRV");
+}
+
 TEST_F(Names, DataDirectoryFollowsTheSetting) {
     EXPECT_EQ(plat::dataDirectory(), dir.path() + "/donnees");
     unsetenv("VEK_DONNEES");
