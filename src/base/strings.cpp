@@ -44,7 +44,12 @@ void CHNCOPIERN(char* destination, const char* source, uint16_t n) {
     destination[i] = 0;
 }
 
-uint16_t CHNLONGUEUR(const char* texte) { return static_cast<uint16_t>(std::strlen(texte)); }
+// Lengths are 16-bit: a longer text counts as 65535 bytes rather than wrapping round.
+constexpr size_t kLongueurMax = 0xFFFF;
+
+uint16_t CHNLONGUEUR(const char* texte) {
+    return static_cast<uint16_t>(strnlen(texte, kLongueurMax));
+}
 
 int16_t CHNCOMPARERN(const char* a, const char* b, uint16_t n) {
     size_t limite = static_cast<size_t>(CHNLONGUEUR(b)) + 1;
@@ -116,12 +121,13 @@ uint16_t CHNSAUTER(const char* texte, uint16_t debut, const char* ensemble) {
     // A start beyond the text stops at its NUL instead of reading past it.
     uint16_t longueur = CHNLONGUEUR(texte);
     if (debut > longueur) return longueur;
-    uint16_t i = debut;
-    for (; texte[i] != 0; ++i) {
+    // The scan ends at the last 16-bit index of a longer text instead of going round.
+    size_t i = debut;
+    for (; i < kLongueurMax && texte[i] != 0; ++i) {
         bool membre = CHNPOSITION(ensemble, texte[i]) >= 0;
         if (membre == inverse) break;
     }
-    return i;
+    return static_cast<uint16_t>(i);
 }
 
 void CHNSEPARATEURS(const char* ensemble) {

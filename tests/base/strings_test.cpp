@@ -122,6 +122,27 @@ TEST(Strings, Skip) {
             << c.texte << "|" << c.ensemble;
 }
 
+TEST(Strings, TextsBeyondSixteenBitLengths) {
+    // Lengths and indices are 16-bit: a longer text counts as 65535 bytes instead of wrapping
+    // round to a small length, and a scan over it ends instead of going round for ever.
+    std::string blancs(70000, ' ');
+    std::string lettres(70000, 'a');
+    EXPECT_EQ(CHNLONGUEUR(lettres.c_str()), 0xFFFF);
+    EXPECT_EQ(CHNLONGUEUR(std::string(65536, 'a').c_str()), 0xFFFF);
+    EXPECT_EQ(CHNLONGUTILE(lettres.c_str()), 0xFFFF);
+    EXPECT_EQ(CHNSAUTER(blancs.c_str(), 0, " "), 0xFFFF);
+    EXPECT_EQ(CHNSAUTER(lettres.c_str(), 10, "~ "), 0xFFFF);
+    EXPECT_EQ(CHNSAUTER(lettres.c_str(), 10, " "), 10);
+    // A date followed by 65536 more characters is no six-character date.
+    std::string date = "920229" + std::string(65536, 'x');
+    EXPECT_EQ(DATVALIDE(date.data()), 0);
+    CHNSEPARATEURS(" ");
+    uint16_t position = 0, fin = 0;
+    EXPECT_EQ(CHNMOT(blancs.c_str(), &position, &fin), 0xFFFF);
+    EXPECT_EQ(fin, 0xFFFF);
+    CHNSEPARATEURS("");
+}
+
 TEST(Strings, Words) {
     CHNSEPARATEURS(" ");
     const char* texte = "  OUV  ECRAN1 ";
