@@ -9,7 +9,8 @@
 namespace plat {
 
 void processExit(int code) {
-    backend().close();
+    // Only a backend in use is closed: ending the program never opens a window of its own.
+    backendReset();
     std::fflush(nullptr);
     std::exit(code);
 }

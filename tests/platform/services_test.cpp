@@ -4,7 +4,9 @@
 #include "platform/plat_clock.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_memory.h"
+#include "platform/plat_process.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -79,6 +81,18 @@ TEST(Clock, RealClockSleepsInsteadOfSpinning) {
     EXPECT_LT(cpuMs, 50.0);
     // Real ticks are since local midnight.
     EXPECT_LT(apres, 0x1800B0u);
+}
+
+TEST(Process, ExitDoesNotStartADisplayOfItsOwn) {
+    // A program that ends before it showed anything must not open a window just to close it:
+    // an unknown backend name makes any choice of a backend visible on standard error.
+    EXPECT_EXIT(
+        {
+            plat::backendReset();
+            setenv("VEK_AFFICHAGE", "aucun", 1);
+            plat::processExit(5);
+        },
+        ::testing::ExitedWithCode(5), ::testing::Not(::testing::HasSubstr("aucun")));
 }
 
 TEST(Arena, ResizeInPlace) {
