@@ -140,6 +140,11 @@ void SOURISINIT() {
     EVTVIDER();
     sourisPresente = plat::mouseInstall(SOURISGESTIONNAIRE, 0x1F);
     if (sourisPresente) {
+        // The driver's reset leaves its pointer hidden once; the drawing bracket may be shown or
+        // open several times now (the mouse installed again): bring the driver's counter to the
+        // nesting count so that show and hide keep moving the two together.
+        for (int n = -1; n < CURSEURSIMBRICATION(); ++n) plat::mouseShowPointer(true);
+        for (int n = -1; n > CURSEURSIMBRICATION(); --n) plat::mouseShowPointer(false);
         evtPoser('X', 0, 0, 0, 0, 0);
         evtAppuiX = 1000;
         evtAppuiY = 1000;

@@ -49,6 +49,27 @@ TEST_F(Curseurs, BracketsNestAndShowingNeverGoesAboveZero) {
     EXPECT_FALSE(plat::mousePointerVisible());
 }
 
+TEST_F(Curseurs, ReinstalledMouseShowsThePointerAsTheBracketsSay) {
+    // The driver's reset hides its pointer once; the bracket's nesting count may be elsewhere
+    // (shown, or several brackets open) when the mouse is installed again.
+    for (int ouverts : {0, 1, 3}) {
+        MONTRERCURSEURS(1);
+        for (int i = 0; i < ouverts; ++i) MONTRERCURSEURS(0);
+        SOURISFIN();
+        SOURISINIT();
+        EXPECT_EQ(plat::mousePointerVisible(), ouverts == 0) << ouverts;
+        for (int i = 0; i < ouverts; ++i) {
+            EXPECT_FALSE(plat::mousePointerVisible()) << ouverts;
+            MONTRERCURSEURS(1);
+        }
+        EXPECT_TRUE(plat::mousePointerVisible()) << ouverts;
+        MONTRERCURSEURS(0);
+        MONTRERCURSEURS(1);
+        EXPECT_TRUE(plat::mousePointerVisible()) << ouverts;
+    }
+    MONTRERCURSEURS(0);
+}
+
 TEST_F(Curseurs, CaretIsDrawnOnlyWhenShownAndInItsOnPhase) {
     CURSEURPLACE(0, 0, 3, 3, 2, 2);
     CURSEURRELANCE();
