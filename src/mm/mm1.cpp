@@ -342,7 +342,6 @@ int16_t mm1init(uint16_t travail, int16_t kram, uint16_t kxms, uint16_t kfichier
     if (e.fichier < 0) return echecInit(10, "mm1init, creation MM.TMP");
 
     e.hauteFichier = 0;
-    e.positionFichier = -1;
     e.initialise = true;
     e.bloque = false;
     return 1;
@@ -354,6 +353,5 @@ void mm1fin() {
     mmFichierFermer(e.fichier, e.nomFichier);
     e.fichier = -1;
     e.hauteFichier = 0;
-    e.positionFichier = -1;
     e.initialise = false;
 }

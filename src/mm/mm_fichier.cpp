@@ -25,41 +25,26 @@ bool remplacerAncien(const char* nom) {
     return libre && plat::fileDelete(nom, &erreur);
 }
 
-// The file position is remembered so that transfers that follow each other need no seek; it is
-// forgotten after any failure.
+// Every transfer positions the file first: a failure that the disk error handler chose to ignore
+// reports success without moving through the file, so a remembered position cannot be trusted.
 bool aPosition(uint16_t pageFichier) {
-    MmEtat& e = MMETAT();
     int64_t voulue = int64_t(pageFichier) * kMmPage;
-    if (e.positionFichier == voulue) return true;
     int erreur = 0;
-    e.positionFichier = plat::fileSeek(e.fichier, voulue, &erreur) == voulue ? voulue : -1;
-    return e.positionFichier >= 0;
+    return plat::fileSeek(MMETAT().fichier, voulue, &erreur) == voulue;
 }
 
 bool ecrire(uint16_t pageFichier, const uint8_t* octets, uint32_t longueur) {
-    MmEtat& e = MMETAT();
     int erreur = 0;
-    if (!aPosition(pageFichier) ||
-        plat::fileWrite(e.fichier, octets, longueur, &erreur) != long(longueur)) {
-        e.positionFichier = -1;
-        return false;
-    }
-    e.positionFichier += longueur;
-    return true;
+    return aPosition(pageFichier) &&
+           plat::fileWrite(MMETAT().fichier, octets, longueur, &erreur) == long(longueur);
 }
 
 bool lire(uint16_t pageFichier, uint8_t* octets, uint32_t longueur) {
-    MmEtat& e = MMETAT();
     int erreur = 0;
     // Every page below the high-water mark lies inside the file, so a short read means that the
     // file was cut behind the MM's back.
-    if (!aPosition(pageFichier) ||
-        plat::fileRead(e.fichier, octets, longueur, &erreur) != long(longueur)) {
-        e.positionFichier = -1;
-        return false;
-    }
-    e.positionFichier += longueur;
-    return true;
+    return aPosition(pageFichier) &&
+           plat::fileRead(MMETAT().fichier, octets, longueur, &erreur) == long(longueur);
 }
 
 } // namespace

@@ -40,7 +40,6 @@ struct MmEtat {
     bool optimise = true;
     int fichier = -1;             // swap file handle of the platform layer
     uint16_t hauteFichier = 0;    // file pages already reserved
-    int64_t positionFichier = -1; // the swap file's position when known
     uint8_t* ram = nullptr;       // R pages of 1024 bytes
     uint16_t pagesRam = 0;        // R
     uint16_t pagesTotal = 0;      // R + file pages

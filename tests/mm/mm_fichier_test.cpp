@@ -101,6 +101,43 @@ TEST_F(MmFichier, AHeldFileGoesThroughTheDiskErrorHandler) {
     EXPECT_EQ(appelsGestionnaire, 1);
 }
 
+// The disk error handler may answer "ignore" to a failed read: the call then reports success
+// without having moved through the file. Later transfers must still reach their own pages.
+uint8_t lectureIgnoree = 0xFF;
+uint8_t ignorer(uint8_t ah, uint8_t, uint16_t) {
+    lectureIgnoree = uint8_t(ah & 1);
+    return 0;
+}
+
+TEST_F(MmFichier, AnIgnoredReadErrorDoesNotSendLaterTransfersAstray) {
+    ASSERT_TRUE(ini(20000, 0, 50));
+    int16_t a = mmcre(1024, 0);
+    int16_t b = mmcre(1024, 0);
+    int16_t c = mmcre(2048, 0);
+    remplir(a, 1);
+    remplir(b, 2);
+    remplir(c, 3);
+    ASSERT_EQ(mm1('s', a, 0), 1); // file page 0
+    ASSERT_EQ(mm1('s', b, 0), 1); // file page 1
+    lectureIgnoree = 0xFF;
+    plat::CriticalHandler avant = plat::setCriticalHandler(ignorer);
+    plat::faultInject(2, plat::FaultKind::IoError, false); // the read after the positioning
+    EXPECT_EQ(mm1('u', a, 0), 1);
+    plat::faultClear();
+    plat::setCriticalHandler(avant);
+    ASSERT_EQ(lectureIgnoree, 0); // a read was ignored; a's bytes are whatever it left
+    // b is read from its own page, and c is written to pages of its own.
+    ASSERT_EQ(mm1('u', b, 0), 1);
+    EXPECT_TRUE(intact(b, 2));
+    ASSERT_EQ(mm1('s', c, 0), 1);
+    ASSERT_EQ(mm1('s', b, 0), 1);
+    ASSERT_EQ(mm1('u', c, 0), 1);
+    ASSERT_EQ(mm1('u', b, 0), 1);
+    EXPECT_TRUE(intact(c, 3));
+    EXPECT_TRUE(intact(b, 2));
+    EXPECT_TRUE(coherent());
+}
+
 // A second process that starts its own MM in the same folder while this one runs.
 [[noreturn]] void autreCopie() {
     // The child inherits this MM's state: forget it without touching its blocks or its file.
