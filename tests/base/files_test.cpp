@@ -41,6 +41,46 @@ TEST_F(Files, OpenMissingAndCreate) {
     FICFERMER(h);
 }
 
+TEST_F(Files, OpenRulesAndTheirCodes) {
+    std::filesystem::create_directory(dir.path() + "/SOUS");
+    struct Cas {
+        const char* nom;
+        int16_t mode, creerSiAbsent, creerToujours;
+        bool ouvert;
+        int16_t code;  // left in the file error code (0: untouched)
+        bool present;  // the file exists afterwards
+    } cas[] = {
+        {"SOUS\\F", 0, 0, 0, false, 9, false},
+        {"SOUS\\F", 0, 1, 0, false, 9, false},  // reading never creates
+        {"SOUS\\F", 0, 1, 1, false, 9, false},  // nor does create always without writing
+        {"SOUS\\F", 1, 0, 0, false, 9, false},
+        {"SOUS\\F", 1, 1, 0, true, 0, true},
+        {"SOUS\\G", 1, 0, 1, true, 0, true},
+        {"ABSENT\\F", 0, 0, 0, false, 11, false}, // the folder is missing: not "no file"
+        {"ABSENT\\F", 1, 1, 0, false, 11, false},
+        {"ABSENT\\F", 1, 0, 1, false, 10, false},
+        {"SOUS", 0, 0, 0, false, 11, true},         // a folder is no file
+        {"SOUS", 1, 0, 1, false, 10, true},
+    };
+    for (const auto& c : cas) {
+        FICCODEERREURPOSER(0);
+        int16_t h = FICOUVRIR(c.nom, c.mode, c.creerSiAbsent, c.creerToujours);
+        EXPECT_EQ(h != -1, c.ouvert) << c.nom << " " << c.mode << c.creerSiAbsent << c.creerToujours;
+        EXPECT_EQ(FICCODEERREUR(), c.code) << c.nom << " " << c.mode << c.creerSiAbsent
+                                           << c.creerToujours;
+        if (h != -1) {
+            // A created file is open for reading and writing.
+            EXPECT_EQ(FICECRIRE(h, 1, 2, "ok"), 0);
+            FICFERMER(h);
+        }
+        std::string chemin = dir.path() + "/" + c.nom;
+        for (auto& ch : chemin)
+            if (ch == '\\') ch = '/';
+        EXPECT_EQ(std::filesystem::exists(chemin), c.present) << c.nom;
+        if (c.present && c.ouvert) std::filesystem::remove(chemin);
+    }
+}
+
 TEST_F(Files, PositionsAreOneBased) {
     dir.write("F.BIN", "0123456789");
     int16_t h = FICOUVRIR("F.BIN", 1, 0, 0);
