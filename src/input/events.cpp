@@ -109,8 +109,9 @@ uint32_t evtEcheance() {
 // or a due tick is there already). When no input can ever come again (headless with its script
 // exhausted, the window closed) a poll loop that keeps waiting ends the program.
 bool evtAttendre() {
+    // A waiting 0000h (Ctrl+Break) is no key for the poll: it does not cut the sleep short.
     uint16_t touche = 0;
-    if (evtLecture != evtEcriture || plat::keyPeek(&touche)) return false;
+    if (evtLecture != evtEcriture || (plat::keyPeek(&touche) && touche != 0)) return false;
     const int ms = plat::clockMsUntil(evtEcheance());
     if (ms <= 0) return false;
     if (plat::backend().pump(ms)) {

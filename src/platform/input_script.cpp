@@ -380,10 +380,8 @@ bool scriptPending() {
 bool scriptPump(int timeoutMs) {
     if (!g.charge) chargerEnvironnement();
     if (timeoutMs == 0) return scriptPending();
-    if (g.touche < g.touches.size()) {
-        donnerTouches();
-        return true;
-    }
+    // Keys of a step that find no room (a 0000h nobody reads blocks the buffer) are no input.
+    if (g.touche < g.touches.size()) return donnerTouches();
     if (g.topsEnAttente > 0) {
         passerTemps(timeoutMs);
         return true;
@@ -416,6 +414,12 @@ bool scriptPump(int timeoutMs) {
 void scriptEpuise() {
     if (std::strcmp(backend().name, "headless") != 0)
         std::fputs("\nvek: la fenetre a ete fermee; fin du programme.\n", stderr);
+    else if (g.present && g.touche < g.touches.size())
+        std::fprintf(stderr,
+                     "\nvek: le script d'entrees %s a encore des touches, mais le tampon du clavier "
+                     "reste occupe par une touche que le noyau ne lit pas (0000h); fin du "
+                     "programme.\n",
+                     g.nom.c_str());
     else if (g.present)
         std::fprintf(stderr,
                      "\nvek: le script d'entrees %s est termine et le noyau attend une action de "

@@ -2,6 +2,7 @@
 // clock steps passing while the kernel waits, screenshots, and the exhausted-script rule.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,6 +170,30 @@ TEST_F(ScriptMort, IdlePollEndsTheProgramWhenTheScriptIsExhausted) {
                 if (EVTLIRE() == kEvtTouche) CLAVLIRE(nullptr);
         },
         ::testing::ExitedWithCode(plat::kExitNoInput), "essai.txt");
+}
+
+TEST_F(ScriptMort, AWaitingCtrlBreakCodeEndsTheRunInsteadOfSpinning) {
+    // 0000h waits in the buffer unseen by the poll, so the keys after it can never come: the
+    // poll loop must end the program, not spin for ever. A bounded loop stands for "for ever".
+    EXPECT_EXIT(
+        {
+            plat::scriptLoadText("touche ^ESC\nsouris 5 5\ntouche RC\n", "essai.txt");
+            for (long i = 0; i < 200000; ++i)
+                if (EVTLIRE() == kEvtTouche) CLAVLIRE(nullptr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(plat::kExitNoInput), "essai.txt");
+}
+
+TEST_F(Script, KeysThatCannotEnterTheBufferAreNoInput) {
+    plat::scriptLoadText("code 0000\ntouche RC\n");
+    EXPECT_TRUE(plat::scriptPump(100)); // 0000h enters the buffer
+    EXPECT_TRUE(plat::scriptPump(100)); // the next step is taken, its key has no room
+    EXPECT_FALSE(plat::scriptPump(100));
+    EXPECT_TRUE(plat::scriptPending());
+    EXPECT_EQ(plat::keyWait(), 0x0000);
+    EXPECT_TRUE(plat::scriptPump(100)); // room again: Enter goes in
+    EXPECT_EQ(CLAVDISPO(), 0x1C0D);
 }
 
 TEST_F(ScriptMort, MalformedLinesAreReportedWithTheirNumber) {
