@@ -150,14 +150,16 @@ void donner(const std::vector<uint16_t>& codes) {
 }
 
 // Keys go into the BIOS buffer only while it has room: as many as it holds, when it is empty.
-void remplirTampon() {
+// True when keys went in.
+bool remplirTampon() {
     uint16_t attente = 0;
-    if (gProchain >= gEnAttente.size() || keyPeek(&attente)) return;
+    if (gProchain >= gEnAttente.size() || keyPeek(&attente)) return false;
     for (int n = 0; n < 15 && gProchain < gEnAttente.size(); ++n) keyPush(gEnAttente[gProchain++]);
     if (gProchain == gEnAttente.size()) {
         gEnAttente.clear();
         gProchain = 0;
     }
+    return true;
 }
 
 // Until the backend says where its image lies: the image centred in the window, scaled by the
@@ -266,12 +268,14 @@ void traiter(const SDL_Event& e) {
 void sdlSetWindowToMode(SdlWindowToMode convert) { gConvertir = convert; }
 
 bool sdlPump(int timeoutMs) {
-    remplirTampon();
+    // Keys that went into the buffer now are news: no sleep. Keys still waiting for room are
+    // not (the buffer is full of keys the kernel has not read yet): the wait sleeps as asked.
+    const bool livre = remplirTampon();
     SDL_Event e;
     int recu = 0;
-    if (timeoutMs > 0 && gEnAttente.empty())
+    if (timeoutMs > 0 && !livre)
         recu = SDL_WaitEventTimeout(&e, timeoutMs);
-    else if (timeoutMs < 0 && gEnAttente.empty())
+    else if (timeoutMs < 0 && !livre)
         recu = SDL_WaitEvent(&e);
     else
         recu = SDL_PollEvent(&e);

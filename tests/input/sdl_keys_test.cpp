@@ -5,11 +5,13 @@
 #if __has_include(<SDL.h>)
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "input/input.h"
 #include "platform/input_sdl.h"
+#include "platform/plat_keyboard.h"
 
 namespace {
 
@@ -160,6 +162,38 @@ TEST(SdlClavier, KeysWithoutBiosCodesGiveNothing) {
         {"Ctrl+, with its text", {bas(SDL_SCANCODE_M, ',', KMOD_LCTRL), texte(",")}, {}},
     };
     for (const Cas& c : cas) EXPECT_EQ(traduire(c.evenements), c.codes) << c.quoi;
+}
+
+// Typed-ahead keys beyond what the BIOS buffer holds wait in the SDL layer; while they wait, a
+// pump asked to sleep must still sleep (a timed wait of the kernel must not spin), and once the
+// kernel has read the buffer the next pump hands the rest over.
+TEST(SdlPompe, KeysWaitingForRoomDoNotCutASleepShort) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    plat::keyClear();
+    plat::sdlPump(0);
+    for (int i = 0; i < 20; ++i) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        e.text.text[0] = static_cast<char>('a' + i);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    plat::sdlPump(0);
+    std::string lu;
+    uint16_t code = 0;
+    ASSERT_TRUE(plat::keyPeek(&code));
+    const auto debut = std::chrono::steady_clock::now();
+    plat::sdlPump(200);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - debut)
+                        .count();
+    EXPECT_GE(ms, 100) << "the pump returned at once instead of sleeping";
+    for (int tour = 0; tour < 3; ++tour) {
+        while (plat::keyPeek(&code)) lu += static_cast<char>(plat::keyWait() & 0xFF);
+        plat::sdlPump(0);
+    }
+    EXPECT_EQ(lu, "abcdefghijklmnopqrst");
+    plat::keyClear();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 } // namespace
