@@ -257,7 +257,8 @@ TEST_F(Mm1, ABrokenChainBlocksTheMmInsteadOfLooping) {
 TEST_F(Mm1, SecondaryMemoryExhaustedEndsTheProgram) {
     ASSERT_TRUE(ini(60000, 0, 2));
     int16_t n = mmcre(3000, 0);
-    EXPECT_EXIT(mm1('s', n, 0), ::testing::ExitedWithCode(100), "");
+    EXPECT_EXIT(mm1('s', n, 0), ::testing::ExitedWithCode(100),
+                "MM: Erreur 16 = Capacit.* de m.*moire virtuelle d.*pass.*e \\(mm1, 's'\\)");
 }
 
 } // namespace

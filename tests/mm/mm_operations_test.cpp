@@ -1,6 +1,7 @@
 // The public operations: usage levels, usage counts, the eviction order, the caller's errors and
 // the failures that block the MM.
 #include <cstdio>
+#include <functional>
 
 #include "mm_fixture.h"
 
@@ -241,6 +242,76 @@ TEST_F(MmOperations, CallersErrorsAreShownOnlyWithTheReportFlag) {
         EXPECT_EQ(mmuti(propre), 0);
         EXPECT_EQ(mmlib(propre), 0);
     }
+}
+
+// With the report flag off only the MM's own failures are shown; some of them block the MM.
+TEST_F(MmOperations, OwnFailuresAreAlwaysShownAndSomeBlock) {
+    struct Cas {
+        const char* nom;
+        std::function<int(int16_t dehors, int16_t dedans)> faire;
+        int resultat;
+        uint8_t code;
+        const char* message;
+        bool bloque;
+    };
+    const Cas cas[] = {
+        {"m on a swapped-out object", [](int16_t d, int16_t) { return int(mm1('m', d, 0)); }, 1,
+         12, "MM: Erreur 12 = Objet en m\x82moire secondaire (mm1, 'm')\r\n", false},
+        {"r on a swapped-out object", [](int16_t d, int16_t) { return int(mm1('r', d, 10)); }, 0,
+         12, "", false},
+        {"mmrea to size 0", [](int16_t, int16_t i) { return int(mmrea(i, 0)); }, 0, 4,
+         "MM: Erreur 4 = Taille incorrecte (mmrea, echec anormal du mm1('r'...))\r\n", false},
+        {"mmrea beyond working memory", [](int16_t, int16_t i) { return int(mmrea(i, 30000)); },
+         0, 5, "", false},
+        {"mmuti of what cannot fit",
+         [](int16_t d, int16_t i) {
+             mmrea(i, 15000);
+             return int(mmuti(d));
+         },
+         0, 5, "", false},
+        {"mmcre of what cannot fit", [](int16_t, int16_t) { return int(mmcre(30000, 0)); }, 0, 5,
+         "", false},
+        {"mmTNU_Inc of 0",
+         [](int16_t, int16_t) {
+             mmTNU_Inc(0);
+             return 0;
+         },
+         0, 7, "MM: Erreur 7 = Objet pas allou\x82 (mmTNU_Inc)\r\n", true},
+        {"mmTNU_Lire of 201", [](int16_t, int16_t) { return int(mmTNU_Lire(201)); }, 0, 7,
+         "MM: Erreur 7 = Objet pas allou\x82 (mmTNU_Lire)\r\n", true},
+        {"mmTNU_RAZ of -1",
+         [](int16_t, int16_t) {
+             mmTNU_RAZ(-1);
+             return 0;
+         },
+         0, 7, "MM: Erreur 7 = Objet pas allou\x82 (mmTNU_RAZ)\r\n", true},
+    };
+    for (const Cas& c : cas) {
+        MMFERMER();
+        ASSERT_TRUE(ini(20000, 0, 200)) << c.nom;
+        int16_t dehors = libre(4000);
+        ASSERT_EQ(mm1('s', dehors, 0), 1) << c.nom;
+        ASSERT_EQ(mmdebut(), 1);
+        int16_t dedans = mmcre(100, 0);
+        ASSERT_GT(dedans, 0) << c.nom;
+        std::remove("VEK.ERR");
+        mmrapport(0);
+        EXPECT_EQ(c.faire(dehors, dedans), c.resultat) << c.nom;
+        EXPECT_EQ(mmCodeErreur(), c.code) << c.nom;
+        EXPECT_EQ(journal(), c.message) << c.nom;
+        EXPECT_EQ(mmBloque(), c.bloque) << c.nom;
+        mmfin();
+    }
+    // The caller's error of a growth without room, with the report flag on.
+    MMFERMER();
+    ASSERT_TRUE(ini(20000, 0, 200));
+    std::remove("VEK.ERR");
+    mmrapport(1);
+    mmdebut();
+    int16_t n = mmcre(100, 0);
+    EXPECT_EQ(mmrea(n, 30000), 0);
+    EXPECT_EQ(journal(), "MM: Erreur 5 = Pas assez de m\x82moire de travail (mmrea)\r\n");
+    mmfin();
 }
 
 TEST_F(MmOperations, ReleaseLetsAnObjectBeEvictedAgain) {
