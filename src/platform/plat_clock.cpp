@@ -99,7 +99,12 @@ bool clockIsVirtual() {
 void clockAdvance(uint32_t ticks) { ticksVirtuels += ticks; }
 
 int clockMsUntil(uint32_t tick) {
-    int32_t reste = static_cast<int32_t>(tick - clockTicks());
+    // The count rolls over at midnight: the distance is taken within one day, and a tick more
+    // than half a day ahead is one that has already passed (before midnight), not tomorrow's.
+    const auto jour = static_cast<int64_t>(kTicksPerDay);
+    int64_t reste = (static_cast<int64_t>(tick) - static_cast<int64_t>(clockTicks())) % jour;
+    if (reste < 0) reste += jour;
+    if (reste > jour / 2) reste -= jour;
     if (reste <= 0) return 0;
     return msPour(static_cast<uint64_t>(reste));
 }

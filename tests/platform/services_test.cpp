@@ -69,6 +69,24 @@ TEST(Clock, VirtualInHeadless) {
     EXPECT_NEAR(plat::clockMsUntil(plat::clockTicks() + 18), 989, 2);
 }
 
+TEST(Clock, TimeUntilATickAcrossMidnight) {
+    plat::backendReset();
+    plat::clockSetVirtual(true);
+    const uint32_t jour = 0x1800B0; // the count rolls over at midnight
+    plat::clockAdvance((2 * jour - 2 - plat::clockTicks()) % jour);
+    ASSERT_EQ(plat::clockTicks(), jour - 2);
+    // A tick counted on from before midnight, asked for after it: still 6 ticks ahead.
+    uint32_t echeance = plat::clockTicks() + 9;
+    uint32_t passee = plat::clockTicks() + 1;
+    plat::clockAdvance(3);
+    ASSERT_EQ(plat::clockTicks(), 1u);
+    EXPECT_NEAR(plat::clockMsUntil(echeance), 6 * 1000 / plat::kTicksPerSecond, 2);
+    // A tick of the evening before is past, not a day away.
+    EXPECT_EQ(plat::clockMsUntil(passee), 0);
+    EXPECT_EQ(plat::clockMsUntil(jour - 1), 0);
+    EXPECT_NEAR(plat::clockMsUntil(5), 4 * 1000 / plat::kTicksPerSecond, 2);
+}
+
 TEST(Clock, RealClockSleepsInsteadOfSpinning) {
     plat::clockSetVirtual(false);
     uint32_t avant = plat::clockTicks();
