@@ -1,0 +1,83 @@
+// A working memory far smaller than what the open windows hold: screens, bitmaps, list contents
+// and maps are swapped out whenever an inner usage level needs room, and every drawing must
+// still find them again. Closing every window gives all their objects back.
+#include "fixture.h"
+
+namespace ecrtest {
+namespace {
+
+class PetiteMemoire : public EcrTest {
+  protected:
+    void SetUp() override {
+        setenv("VEK_DONNEES", VEK_TEST_DONNEES, 0);
+        plat::dosArenaReset(540 * 1024);
+        mmrapport(0);
+        mmopt(1);
+        ASSERT_EQ(MMINI(9000, 256, 0, 0, 0, 0, 0, ""), 1);
+        ASSERT_EQ(AFFINIT("VGA"), 1);
+        ASSERT_EQ(ECRINIT(), 1);
+        ECRREPERTOIRE("");
+        ECRBITMAPS(1);
+        ASSERT_EQ(PALCHARGER(""), 0);
+        actif_ = true;
+    }
+    static int objetsVivants() {
+        int n = 0;
+        for (int16_t o = 1; o < VEK_MM_OBJETS; o++) n += mmtai(o) != 0;
+        return n;
+    }
+};
+
+TEST_F(PetiteMemoire, WindowsWithBitmapsAndListsAreDrawnAndGiveEverythingBack) {
+    // Six bitmaps of 968 bytes, each filled with its own byte, shared by twelve windows.
+    for (int k = 0; k < 6; k++)
+        fichierPmp("B" + std::to_string(k) + ".PMP", 8, 60, 4, uint8_t(0x11 * (k + 1)));
+    const int avant = objetsVivants();
+    for (int i = 0; i < 12; i++) {
+        std::string s = "window col=" + std::to_string(50 * i) + " row=" + std::to_string(40 * i) +
+                        " width=40 height=15 background=0 current=-1 movable=1 title_flag=1 "
+                        "title=\"T\"\n";
+        for (int k = 0; k < 3; k++)
+            s += "picture col=" + std::to_string(1 + 12 * k) +
+                 " row=1 width=10 height=4 bitmap=\"B" + std::to_string((i + k) % 6) +
+                 "\" fg=0 style=0 label=\"L\"\n";
+        s += "list col=1 row=6 width=30 height=6 name=\"L\" fg=0 background=2 content_object=-1 "
+             "selection=255 style=0 state=0 key=\"\"\n";
+        int16_t ecran = ouvrir(s);
+        ASSERT_GT(ecran, 0) << i << " " << ECRCODEERREUR();
+        mmdebut();
+        ASSERT_EQ(mmuti(ecran), 1);
+        ChaCriteres liste;
+        liste.type = kChaListe;
+        const int16_t p = CHACHERCHER(ecran, 0, liste);
+        for (int16_t r = 0; r < 6; r++) CHAECRLIGNE(ecran, p, r, "ligne");
+        char lu[40];
+        CHALIRELIGNE(ecran, p, 5, lu);
+        EXPECT_STREQ(lu, "ligne") << i;
+        mmfin();
+    }
+    EXPECT_EQ(ECRNOMBREBM(), 6);
+    for (int k = 0; k < 2; k++) ASSERT_EQ(ECRREAFF(0, 0, 79, 29), 1) << ECRCODEERREUR();
+
+    // Every bitmap was read, and the top window's first picture shows B5 (bytes 66h in all four
+    // planes: pixels 1, 2, 5 and 6 of each byte white, the others black), centred in its box.
+    mmdebut();
+    ASSERT_EQ(mmuti(ECRREPBMOBJET()), 1);
+    for (int16_t i = 0; i < ECRNOMBREBM(); i++) {
+        const int objet = ECRENTREEBM(i)->objet;
+        EXPECT_GT(objet, 0) << i;
+    }
+    mmfin();
+    const EcrEntree& haut = ECRPILE().sommet;
+    const int x = (haut.gauche + 2) * 8, y = (haut.haut + 1) * affEtat.hauteurCellule + 10;
+    const uint8_t attendus[8] = {0, 15, 15, 0, 0, 15, 15, 0};
+    for (int i = 0; i < 8; i++) EXPECT_EQ(pixel(x + i, y), attendus[i]) << i;
+
+    while (ECRPILE().nombre > 1) ASSERT_EQ(ECRFERMER(), 1);
+    EXPECT_EQ(ECRNOMBREBM(), 0);
+    EXPECT_EQ(objetsVivants(), avant);
+    EXPECT_FALSE(mmBloque());
+}
+
+} // namespace
+} // namespace ecrtest
