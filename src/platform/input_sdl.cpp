@@ -218,8 +218,26 @@ void souris(uint32_t fenetreId, int wx, int wy, uint16_t conditions, uint16_t bo
     if (conditions != 0) mouseEvent(conditions, boutons, x, y);
 }
 
+// The movements that come one after the other in one pump are given as one, at the last
+// position (the buttons cannot change between them). A kernel busy for a while finds hundreds
+// of movements at its next pump, more than its event queue holds: the release after them would
+// be lost and the button seen held for good.
+struct Mouvement {
+    bool la = false;
+    uint32_t fenetre = 0;
+    int x = 0, y = 0;
+};
+Mouvement gMouvement;
+
+void mouvementDonner() {
+    if (!gMouvement.la) return;
+    gMouvement.la = false;
+    souris(gMouvement.fenetre, gMouvement.x, gMouvement.y, 0, gBoutons);
+}
+
 void traiter(const SDL_Event& e) {
     std::vector<uint16_t> codes;
+    if (e.type != SDL_MOUSEMOTION) mouvementDonner();
     switch (e.type) {
     case SDL_QUIT:
         gFermee = true;
@@ -236,7 +254,7 @@ void traiter(const SDL_Event& e) {
         gClavier.text(e.text.text, codes);
         break;
     case SDL_MOUSEMOTION:
-        souris(e.motion.windowID, e.motion.x, e.motion.y, 0, gBoutons);
+        gMouvement = Mouvement{true, e.motion.windowID, e.motion.x, e.motion.y};
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -283,6 +301,7 @@ bool sdlPump(int timeoutMs) {
         traiter(e);
         recu = SDL_PollEvent(&e);
     }
+    mouvementDonner();
     remplirTampon();
     const int montre = mousePointerVisible() ? SDL_ENABLE : SDL_DISABLE;
     if (montre != gCurseurMontre) {

@@ -12,6 +12,7 @@
 #include "input/input.h"
 #include "platform/input_sdl.h"
 #include "platform/plat_keyboard.h"
+#include "platform/plat_mouse.h"
 
 namespace {
 
@@ -193,6 +194,46 @@ TEST(SdlPompe, KeysWaitingForRoomDoNotCutASleepShort) {
     }
     EXPECT_EQ(lu, "abcdefghijklmnopqrst");
     plat::keyClear();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A drag the kernel is too busy to follow: hundreds of movements pile up between two pumps. They
+// must not fill the event queue so that the release at the end is lost (the kernel would go on
+// seeing the button held and auto-repeat it).
+TEST(SdlPompe, ManyMovementsBetweenTwoPumpsKeepTheRelease) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    plat::mouseSetPresent(true);
+    SOURISFIN();
+    SOURISINIT();
+    EVTATTENTE(false);
+    plat::sdlPump(0);
+    EVTLIRE(); // the placeholder
+    auto pousser = [](uint32_t type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    pousser(SDL_MOUSEBUTTONDOWN, 10, 10);
+    for (int i = 1; i <= 300; ++i) pousser(SDL_MOUSEMOTION, 10 + i % 200, 10 + i / 200);
+    pousser(SDL_MOUSEBUTTONUP, 50, 60);
+    plat::sdlPump(0);
+    std::vector<int16_t> codes;
+    while (EVTNOMBRE() > 0) codes.push_back(EVTLIRE());
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), kEvtAppui);
+    EXPECT_EQ(codes.back(), kEvtRelache);
+    EXPECT_EQ(EVTX(), 50);
+    EXPECT_EQ(EVTY(), 60);
+    SOURISFIN();
+    EVTATTENTE(true);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
