@@ -28,12 +28,14 @@ struct Fenetre {
     SDL_Texture* texture = nullptr;
     std::vector<uint8_t> rgb;
     uint32_t montre = 0xFFFFFFFF; // change count last shown
-    uint32_t dernier = 0;         // SDL_GetTicks of the last present
+    bool enAttente = false;       // a change is waiting to be shown
+    uint32_t depuis = 0;          // SDL_GetTicks of the oldest change not shown yet
     bool aRedessiner = true;      // the window was exposed or resized
     bool initSdl = false;
     int largeur = 0, hauteur = 0; // size of the image last shown
     SDL_Rect cible{0, 0, 0, 0};   // where it lies in the window, output pixels
     int sx = 1, sy = 1;           // its whole scale factors
+    unsigned images = 0;          // frames shown since the window opened
 };
 Fenetre g;
 
@@ -107,8 +109,9 @@ void dessiner() {
     SDL_RenderClear(g.rendu);
     SDL_RenderCopy(g.rendu, g.texture, &source, &cible);
     SDL_RenderPresent(g.rendu);
+    ++g.images;
     g.montre = videoMemory().changes;
-    g.dernier = SDL_GetTicks();
+    g.enAttente = false;
     g.aRedessiner = false;
 }
 
@@ -175,12 +178,19 @@ bool ouvrir() {
     return true;
 }
 
-// Called after every change: shown now unless the last frame is younger than the interval; the
-// pump shows what is left when the program waits.
+// Called after every change. A drawing is shown when it settles: the pump shows it as soon as the
+// program waits. Only a drawing that goes on for longer than the interval without a wait is
+// shown from here, once per interval, so that a drawing never appears half done at its first call.
 void presenter() {
     if (!g.rendu) return;
     if (videoMemory().changes == g.montre && !g.aRedessiner) return;
-    if (SDL_GetTicks() - g.dernier < kIntervalleMs) return;
+    const uint32_t maintenant = SDL_GetTicks();
+    if (!g.enAttente) {
+        g.enAttente = true;
+        g.depuis = maintenant;
+        return;
+    }
+    if (maintenant - g.depuis < kIntervalleMs) return;
     dessiner();
 }
 
@@ -195,5 +205,13 @@ bool pomper(int timeoutMs) {
 
 const Backend kBackendSdl{"sdl", ouvrir, fermer, presenter, pomper};
 
+unsigned sdlFramesShown() { return g.images; }
+
+} // namespace plat
+#else
+#include "platform/backends.h"
+
+namespace plat {
+unsigned sdlFramesShown() { return 0; }
 } // namespace plat
 #endif

@@ -11,5 +11,7 @@ extern const Backend kBackendHeadless;
 // An SDL2 window scaled by whole numbers; input from SDL events.
 extern const Backend kBackendSdl;
 #endif
+// Tests: how many frames the SDL window has shown since it opened (0 without SDL).
+unsigned sdlFramesShown();
 
 } // namespace plat
