@@ -337,6 +337,7 @@ void SdlKeyTranslator::keyDown(int sc, int32_t sym, uint16_t mod, std::vector<ui
         return;
     }
     if (scan == 0) return; // a key the BIOS has no code for (F11, F12, Windows, Menu ...)
+    altDigits_ = -1;       // any other key ends a number being composed, as the BIOS does
 
     // Function keys: the right Alt counts as Alt here, these keys type nothing.
     if (scan >= 0x3B && scan <= 0x44) {

@@ -152,6 +152,32 @@ TEST(SdlClavier, CombinationsGiveTheBiosCodesAndTheirNames) {
     }
 }
 
+TEST(SdlClavier, AltKeypadDigitsComposeOnlyTheDigitsTypedLast) {
+    const uint16_t alt = KMOD_LALT | kNum;
+    const Cas cas[] = {
+        {"Alt+65",
+         {bas(SDL_SCANCODE_LALT, SDLK_LALT, alt), bas(SDL_SCANCODE_KP_6, SDLK_KP_6, alt),
+          bas(SDL_SCANCODE_KP_5, SDLK_KP_5, alt), haut(SDL_SCANCODE_LALT, kNum)},
+         {0x0041}},
+        // Another key pressed with Alt starts the number again, as the BIOS does.
+        {"Alt+6, Alt+Q, Alt+65",
+         {bas(SDL_SCANCODE_LALT, SDLK_LALT, alt), bas(SDL_SCANCODE_KP_6, SDLK_KP_6, alt),
+          bas(SDL_SCANCODE_Q, 'a', alt), bas(SDL_SCANCODE_KP_6, SDLK_KP_6, alt),
+          bas(SDL_SCANCODE_KP_5, SDLK_KP_5, alt), haut(SDL_SCANCODE_LALT, kNum)},
+         {0x1000, 0x0041}},
+        {"Alt+6, Alt+F1, Alt released",
+         {bas(SDL_SCANCODE_LALT, SDLK_LALT, alt), bas(SDL_SCANCODE_KP_6, SDLK_KP_6, alt),
+          bas(SDL_SCANCODE_F1, SDLK_F1, alt), haut(SDL_SCANCODE_LALT, kNum)},
+         {0x6800}},
+        // The byte wraps: 321 is 65.
+        {"Alt+321",
+         {bas(SDL_SCANCODE_KP_3, SDLK_KP_3, alt), bas(SDL_SCANCODE_KP_2, SDLK_KP_2, alt),
+          bas(SDL_SCANCODE_KP_1, SDLK_KP_1, alt), haut(SDL_SCANCODE_LALT, kNum)},
+         {0x0041}},
+    };
+    for (const Cas& c : cas) EXPECT_EQ(traduire(c.evenements), c.codes) << c.quoi;
+}
+
 TEST(SdlClavier, KeysWithoutBiosCodesGiveNothing) {
     const Cas cas[] = {
         {"F11", {bas(SDL_SCANCODE_F11, SDLK_F11)}, {}},
