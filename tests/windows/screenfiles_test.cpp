@@ -140,7 +140,9 @@ TEST_F(EcrTest, EntryFieldsAreFormattedWhenTheFileIsOpened) {
     int i = 0;
     for (int16_t p = 0; p != -1; p = CHASUIVANT(ecran, p)) {
         CHALIRE(CHAADRESSE(ecran, p));
-        if (chaObjet.type == kChaSaisie) EXPECT_STREQ(chaObjet.texte, attendus[i++]);
+        if (chaObjet.type == kChaSaisie) {
+            EXPECT_STREQ(chaObjet.texte, attendus[i++]);
+        }
     }
     EXPECT_EQ(i, 3);
     mmfin();
