@@ -111,8 +111,11 @@ uint16_t CHNLONGUTILE(const char* texte) {
 
 int16_t CHNPOSITION(const char* texte, char c) {
     if (c == 0) return -1;
+    // Only indices the 16-bit signed result can hold are found.
     const char* trouve = std::strchr(texte, c);
-    return trouve ? static_cast<int16_t>(trouve - texte) : -1;
+    if (trouve == nullptr) return -1;
+    auto index = static_cast<size_t>(trouve - texte);
+    return index <= INT16_MAX ? static_cast<int16_t>(index) : -1;
 }
 
 uint16_t CHNSAUTER(const char* texte, uint16_t debut, const char* ensemble) {

@@ -133,6 +133,9 @@ TEST(Strings, TextsBeyondSixteenBitLengths) {
     EXPECT_EQ(CHNSAUTER(blancs.c_str(), 0, " "), 0xFFFF);
     EXPECT_EQ(CHNSAUTER(lettres.c_str(), 10, "~ "), 0xFFFF);
     EXPECT_EQ(CHNSAUTER(lettres.c_str(), 10, " "), 10);
+    // A character beyond the 16-bit lengths is not found at a small index that wrapped round.
+    std::string loin = std::string(69999, 'a') + "x";
+    EXPECT_EQ(CHNPOSITION(loin.c_str(), 'x'), -1);
     // A date followed by 65536 more characters is no six-character date.
     std::string date = "920229" + std::string(65536, 'x');
     EXPECT_EQ(DATVALIDE(date.data()), 0);
