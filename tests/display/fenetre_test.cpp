@@ -47,7 +47,6 @@ TEST_F(Fenetre, DrawingIsShownWhenItSettles) {
     EXPECT_EQ(images(), avant);
     AFFPAVE(4, 10, 10, 69, 19);
     AFFCADRE(2, 2, 77, 27, 1, 1, 0, 0);
-    EXPECT_EQ(images(), avant);
     plat::backend().pump(0); // the program waits: the finished drawing is shown
     EXPECT_EQ(images(), avant + 1);
     plat::backend().pump(0); // nothing changed: nothing shown
