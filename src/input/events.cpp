@@ -45,6 +45,16 @@ bool evtInactif = false;
 // single steps get their empty answer; a loop that goes on waiting ends the program.
 int evtSansEntree = 0;
 constexpr int kEvtSansEntreeMax = 64;
+// The key the last poll reported, while no key has been read since: a loop that waits for
+// something else (the release of a held button) and leaves the key waiting gets nothing new
+// from it, so such a poll sleeps like an empty one.
+bool evtToucheSignalee = false;
+uint16_t evtToucheCode = 0;
+uint32_t evtToucheLectures = 0;
+
+bool evtToucheDejaSignalee(uint16_t code) {
+    return evtToucheSignalee && code == evtToucheCode && clavLectures() == evtToucheLectures;
+}
 
 // The longest sleep of an idle poll with no blink and no repeat due: loops that an application
 // runs itself through single steps still come round several times a second.
@@ -111,7 +121,8 @@ uint32_t evtEcheance() {
 bool evtAttendre() {
     // A waiting 0000h (Ctrl+Break) is no key for the poll: it does not cut the sleep short.
     uint16_t touche = 0;
-    if (evtLecture != evtEcriture || (plat::keyPeek(&touche) && touche != 0)) return false;
+    if (evtLecture != evtEcriture) return false;
+    if (plat::keyPeek(&touche) && touche != 0 && !evtToucheDejaSignalee(touche)) return false;
     const int ms = plat::clockMsUntil(evtEcheance());
     if (ms <= 0) return false;
     if (plat::backend().pump(ms)) {
@@ -167,6 +178,7 @@ int16_t EVTLIRE() {
     curseurPasClignotement();
 
     int16_t code = kEvtRien;
+    bool rienDeNeuf = false; // an empty poll, or only the key reported before, still unread
     const bool pris = evtPrendre();
     if (pris && evtCourant.genre == 'S') {
         const uint8_t m = evtCourant.masque;
@@ -183,10 +195,15 @@ int16_t EVTLIRE() {
         ++evtRepetitions;
         code = kEvtRepetition;
     } else {
-        code = CLAVDISPO() != 0 ? kEvtTouche : kEvtRien;
-        evtInactif = code == kEvtRien && !pris;
+        const uint16_t touche = CLAVDISPO();
+        code = touche != 0 ? kEvtTouche : kEvtRien;
+        rienDeNeuf = touche != 0 ? evtToucheDejaSignalee(touche) : !pris;
+        evtToucheSignalee = touche != 0;
+        evtToucheCode = touche;
+        evtToucheLectures = clavLectures();
+        evtInactif = rienDeNeuf;
     }
-    if (code != kEvtRien || pris) {
+    if (!rienDeNeuf && (code != kEvtRien || pris)) {
         evtInactif = false;
         evtSansEntree = 0;
     }

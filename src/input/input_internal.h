@@ -8,3 +8,5 @@
 void curseurPasClignotement();
 bool curseurClignote();
 uint16_t curseurDebutPhase();
+// Keys taken by CLAVLIRE so far: the poll tells a key it reported already from a new one.
+uint32_t clavLectures();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/base.h"
+#include "input/input_internal.h"
 #include "platform/plat_keyboard.h"
 
 namespace {
@@ -37,6 +38,7 @@ constexpr uint8_t kClavLettres[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 
 // The last key read by CLAVLIRE.
 uint16_t clavDernierCode = 0;
 char clavDernierNom[kClavNom] = {};
+uint32_t clavNombreLus = 0;
 
 // Writes prefix + the (at most 4-character) table name; the result always fits in 6 bytes.
 void clavPrefixe(char* destination, char prefixe, const char* nom) {
@@ -130,6 +132,7 @@ uint16_t CLAVDISPO() {
 
 void CLAVLIRE(char* destination) {
     clavDernierCode = CLAVBIOS();
+    ++clavNombreLus;
     CLAVNOM(clavDernierCode, clavDernierNom);
     if (destination) CHNCOPIERBORNE(destination, kClavNom, clavDernierNom);
 }
@@ -138,3 +141,4 @@ int16_t CLAVEST(const char* nom) { return nom && std::strcmp(clavDernierNom, nom
 
 uint16_t CLAVDERNIERCODE() { return clavDernierCode; }
 const char* CLAVDERNIERNOM() { return clavDernierNom; }
+uint32_t clavLectures() { return clavNombreLus; }

@@ -127,6 +127,23 @@ TEST_F(Script, ClockStepPassesWhileTheIdlePollWaits) {
     EXPECT_EQ(plat::clockTicks() - debut, 30u);
 }
 
+TEST_F(Script, AKeyLeftUnreadDoesNotStopTheScriptWhileTheButtonIsHeld) {
+    // A loop that waits for the release and ignores keys, as the dialog does while a button is
+    // held: the key typed meanwhile stays waiting, and the script must still get its turn.
+    plat::scriptLoadText("appui 40 40\ntouche RC\nattendre 12\nrelache 40 40\n");
+    const uint32_t debut = plat::clockTicks();
+    std::vector<int16_t> codes;
+    for (long i = 0; i < 100000; ++i) {
+        const int16_t code = EVTLIRE();
+        if (code != kEvtRien && (codes.empty() || codes.back() != code)) codes.push_back(code);
+        if (code == kEvtRelache) break;
+    }
+    EXPECT_EQ(codes, (std::vector<int16_t>{kEvtAppui, kEvtTouche, kEvtRepetition, kEvtTouche,
+                                           kEvtRepetition, kEvtTouche, kEvtRelache}));
+    EXPECT_EQ(plat::clockTicks() - debut, 12u);
+    EXPECT_EQ(CLAVDISPO(), 0x1C0D); // still there for whoever reads keys next
+}
+
 TEST_F(Script, ScreenshotIsWrittenWhenTheKernelWaits) {
     vektest::TempDir dossier;
     plat::scriptLoadText("ecran capture.png\ntouche ESC\n");
