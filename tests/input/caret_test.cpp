@@ -22,6 +22,12 @@ class Curseurs : public ::testing::Test {
         // driver's reset then leaves its counter where the nesting count is.
         while (CURSEURSIMBRICATION() < -1) MONTRERCURSEURS(1);
         if (CURSEURSIMBRICATION() == 0) MONTRERCURSEURS(0);
+        // The blink phase off, as at the start, whatever an earlier test left: one blink step.
+        if (CURSEURPHASE()) {
+            CURSEURPLACE(0, 1, 0, 0, 0, 0);
+            plat::clockAdvance(9);
+            EVTLIRE();
+        }
         CURSEURPLACE(0, 0, 0, 0, 0, 0);
         SOURISFIN();
         SOURISINIT();
