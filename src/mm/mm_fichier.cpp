@@ -67,8 +67,9 @@ int mmFichierOuvrir(const char* nom) {
 void mmFichierFermer(int handle, const char* nom) {
     if (handle < 0) return;
     int erreur = 0;
-    // Deleted while still locked, so that no other copy can take the name in between.
-    plat::fileDelete(nom, &erreur);
+    // Deleted while still locked, so that no other copy can take the name in between, and by the
+    // path it was created under, whatever the current directory is now.
+    plat::fileDeleteOpen(handle, &erreur);
     plat::fileClose(handle);
 }
 

@@ -27,6 +27,7 @@ struct Fichier {
     int fd = -1;
     int lecteur = 2;
     bool ecriture = false;
+    std::string chemin; // absolute path at opening, for fileDeleteOpen
 };
 std::vector<Fichier> fichiers;
 
@@ -47,14 +48,18 @@ Fichier* fichierDe(int handle) {
     return &fichiers[i];
 }
 
-int nouveauHandle(int fd, int lecteur, bool ecriture) {
+int nouveauHandle(int fd, int lecteur, bool ecriture, std::string chemin = {}) {
+    if (!chemin.empty() && chemin[0] != '/') {
+        char courant[4096];
+        if (getcwd(courant, sizeof courant) != nullptr) chemin = std::string(courant) + "/" + chemin;
+    }
     for (size_t i = 0; i < fichiers.size(); ++i)
         if (fichiers[i].fd < 0) {
-            fichiers[i] = {fd, lecteur, ecriture};
+            fichiers[i] = {fd, lecteur, ecriture, std::move(chemin)};
             return kPremierHandle + static_cast<int>(i);
         }
     if (fichiers.size() >= static_cast<size_t>(kHandlesMax)) return -1;
-    fichiers.push_back({fd, lecteur, ecriture});
+    fichiers.push_back({fd, lecteur, ecriture, std::move(chemin)});
     return kPremierHandle + static_cast<int>(fichiers.size()) - 1;
 }
 
@@ -204,7 +209,8 @@ int ouvrirFd(const std::string& chemin, int drapeaux, mode_t droits) {
     return fd;
 }
 
-int ouvrirAvec(const char* dosName, int drapeaux, bool ecriture, int* error) {
+int ouvrirAvec(const char* dosName, int drapeaux, bool ecriture, int* error,
+               mode_t droits = 0666) {
     std::string chemin;
     int lecteur = driveOf(dosName);
     if (!mapName(dosName, &chemin, error)) {
@@ -213,9 +219,9 @@ int ouvrirAvec(const char* dosName, int drapeaux, bool ecriture, int* error) {
         return -1;
     }
     int64_t fd = executer(ecriture, lecteur, error, -1, &chemin,
-                          [&]() -> int64_t { return ouvrirFd(chemin, drapeaux, 0666); });
+                          [&]() -> int64_t { return ouvrirFd(chemin, drapeaux, droits); });
     if (fd < 0) return -1;
-    int handle = nouveauHandle(static_cast<int>(fd), lecteur, ecriture);
+    int handle = nouveauHandle(static_cast<int>(fd), lecteur, ecriture, chemin);
     if (handle < 0) {
         close(static_cast<int>(fd));
         *error = kDosTooManyFiles;
@@ -237,7 +243,8 @@ int fileCreate(const char* dosName, int* error) {
 }
 
 int fileCreateExclusive(const char* dosName, int* error) {
-    int handle = ouvrirAvec(dosName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, true, error);
+    // Readable by its owner alone: the swap file holds the application's data.
+    int handle = ouvrirAvec(dosName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, true, error, 0600);
     if (handle < 0 && *error == kDosFileNotFound) *error = kDosPathNotFound;
     return handle;
 }
@@ -347,6 +354,25 @@ bool fileDelete(const char* dosName, int* error) {
             return -1;
         }
         return unlink(chemin.c_str());
+    });
+    return r >= 0;
+}
+
+bool fileDeleteOpen(int handle, int* error) {
+    Fichier* f = fichierDe(handle);
+    int64_t r = executer(true, f ? f->lecteur : 2, error, 0, nullptr, [&]() -> int64_t {
+        struct stat ouvert {}, nomme {};
+        if (f == nullptr || f->chemin.empty() || fstat(f->fd, &ouvert) != 0) {
+            errno = EBADF;
+            return -1;
+        }
+        // Only the file this handle holds: a name that now names another file is left alone.
+        if (lstat(f->chemin.c_str(), &nomme) != 0 || nomme.st_dev != ouvert.st_dev ||
+            nomme.st_ino != ouvert.st_ino) {
+            errno = ENOENT;
+            return -1;
+        }
+        return unlink(f->chemin.c_str());
     });
     return r >= 0;
 }

@@ -50,6 +50,9 @@ int64_t fileSeekEnd(int handle, int* error);
 long fileRead(int handle, void* buffer, size_t n, int* error);
 long fileWrite(int handle, const void* buffer, size_t n, int* error);
 bool fileDelete(const char* dosName, int* error);
+// Delete the file that an open handle holds, by the absolute path it was opened under (so a change
+// of current directory since does not matter), and only while that path still names it.
+bool fileDeleteOpen(int handle, int* error);
 // Lock the whole file for this open file description (kept until it is closed); false when another
 // running copy holds it.
 bool fileLock(int handle, int* error);
