@@ -5,6 +5,7 @@
 #include "platform/plat_backend.h"
 #include "platform/plat_clock.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if VEK_HAVE_SDL
@@ -19,6 +20,7 @@ std::vector<Beep> enregistrement;
 #if VEK_HAVE_SDL
 constexpr int kFrequenceEchantillons = 22050;
 constexpr int16_t kAmplitude = 2500;
+constexpr double kSecondesMax = 5.0;
 
 enum class Audio { PasEssaye, Ouvert, Indisponible };
 Audio audio = Audio::PasEssaye;
@@ -50,7 +52,9 @@ void jouer(uint16_t divisor, uint16_t ticks) {
     if (!ouvrirAudio()) return;
     double frequence = 1193182.0 / (divisor == 0 ? 65536.0 : divisor);
     if (frequence < 20.0 || frequence > 15000.0) return; // nothing to hear
-    size_t echantillons = static_cast<size_t>(ticks / kTicksPerSecond * kFrequenceEchantillons);
+    // At most a few seconds are queued at once: a beep of an hour would otherwise take 158 MB.
+    double secondes = std::min(ticks / kTicksPerSecond, kSecondesMax);
+    size_t echantillons = static_cast<size_t>(secondes * kFrequenceEchantillons);
     std::vector<int16_t> onde(echantillons);
     double demiPeriode = kFrequenceEchantillons / frequence / 2.0;
     for (size_t i = 0; i < echantillons; ++i)
