@@ -86,11 +86,16 @@ int16_t ECROUVRIR(const char* nom, int16_t ecran, int16_t dessiner) {
         }
     } else if (!mmuti(ecran) || !mmAdresses[ecran] ||
                !CHAVALIDER(mmAdresses[ecran], mmtai(ecran))) {
+        // Not a usable screen: refused like a damaged file, so that no caller takes the 0 left
+        // in the screen error code for a success.
+        ECRCODEERREURPOSER(1);
         mmfin();
         return 0;
     }
     const int16_t fenetre = CHATYPE(ecran, kChaFenetre);
     if (fenetre == -1) {
+        // A screen without a window record cannot become a window.
+        ECRCODEERREURPOSER(1);
         if (charge) mmlib(ecran);
         mmfin();
         return 0;

@@ -35,3 +35,19 @@ TEST_F(EcrTest, StoredListContentNumberIsIgnoredAtLoad) {
 
 } // namespace
 } // namespace ecrtest
+
+namespace ecrtest {
+namespace {
+
+// A screen that cannot become a window is a failure with its own code, never a 0 that reads as
+// success.
+TEST_F(EcrTest, ScreenWithoutWindowRecordIsRefusedWithCode1) {
+    fichierPg("SANSFEN.PG", "text col=1 row=1 width=5 height=1 fg=0 style=0 label=\"Seul\"\n");
+    EXPECT_EQ(ECROUVRIR("SANSFEN", 0, 1), 0);
+    EXPECT_EQ(ECRCODEERREUR(), 1);
+    EXPECT_EQ(ECROUVRIR("", 9999 % 200, 1), 0) << "an object that is no screen";
+    EXPECT_EQ(ECRCODEERREUR(), 1);
+}
+
+} // namespace
+} // namespace ecrtest
