@@ -4,6 +4,7 @@
 #include "diskerror/diskerror.h"
 #include "kernel/kernel.h"
 #include "mm/mm.h"
+#include "platform/plat_backend.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ uint16_t CMDENTREE(const char* commande, char* donnees) {
     if (!commenceParMotCle(commande, "DIA")) {
         uint16_t resultat = CMDEXECUTER(commande, donnees);
         if (CHNCOMPARER(e.commande_sortie, "CTRL") == 0) e.commande_sortie[0] = '\0';
+        // What the command drew is on the screen before the application goes on with its work.
+        plat::backendSettle();
         return resultat;
     }
     do {
@@ -69,5 +72,6 @@ uint16_t CMDENTREE(const char* commande, char* donnees) {
         }
     } while (e.commande_sortie[0] == '\0');
     repeindreSiNecessaire();
+    plat::backendSettle();
     return e.resultat;
 }

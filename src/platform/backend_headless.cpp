@@ -12,6 +12,6 @@ void presenter() {}
 
 } // namespace
 
-const Backend kBackendHeadless{"headless", ouvrir, fermer, presenter, scriptPump};
+const Backend kBackendHeadless{"headless", ouvrir, fermer, presenter, scriptPump, [] {}};
 
 } // namespace plat

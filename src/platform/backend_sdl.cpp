@@ -194,16 +194,20 @@ void presenter() {
     dessiner();
 }
 
+void montrer() {
+    if (g.rendu && (videoMemory().changes != g.montre || g.aRedessiner)) dessiner();
+}
+
 bool pomper(int timeoutMs) {
-    if (g.rendu && (videoMemory().changes != g.montre || g.aRedessiner)) dessiner();
+    montrer();
     bool vivant = sdlPump(timeoutMs);
-    if (g.rendu && (videoMemory().changes != g.montre || g.aRedessiner)) dessiner();
+    montrer();
     return vivant;
 }
 
 } // namespace
 
-const Backend kBackendSdl{"sdl", ouvrir, fermer, presenter, pomper};
+const Backend kBackendSdl{"sdl", ouvrir, fermer, presenter, pomper, montrer};
 
 unsigned sdlFramesShown() { return g.images; }
 

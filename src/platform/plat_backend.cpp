@@ -62,6 +62,10 @@ const Backend& backend() {
     return *gChoisi;
 }
 
+void backendSettle() {
+    if (gChoisi) gChoisi->settle();
+}
+
 void backendReset() {
     if (gChoisi) gChoisi->close();
     gChoisi = nullptr;

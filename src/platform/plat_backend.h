@@ -16,11 +16,16 @@ struct Backend {
     // codes and mouse handler calls. Returns false when no input can ever come again (headless with
     // its script exhausted or absent): a caller that waits for the user then ends the program.
     bool (*pump)(int timeoutMs);
+    // Show at once what was drawn and not shown yet, without looking at input.
+    void (*settle)();
 };
 
 // The backend in use; chosen on first use. Headless when VEK_AFFICHAGE=headless, when no display
 // is available, or when the chosen backend fails to open.
 const Backend& backend();
+// Shows what is pending on the backend in use; nothing when none has been chosen yet. Called when a
+// command returns to the application, which may then work for a while without waiting.
+void backendSettle();
 // Tests: forget the choice so that the next backend() chooses again.
 void backendReset();
 
