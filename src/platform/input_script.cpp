@@ -416,9 +416,9 @@ void scriptEpuise() {
         std::fputs("\nvek: la fenetre a ete fermee; fin du programme.\n", stderr);
     else if (g.present && g.touche < g.touches.size())
         std::fprintf(stderr,
-                     "\nvek: le script d'entrees %s a encore des touches, mais le tampon du clavier "
-                     "reste occupe par une touche que le noyau ne lit pas (0000h); fin du "
-                     "programme.\n",
+                     "\nvek: le script d'entrees %s a encore des touches, mais le noyau ne lit pas "
+                     "celles qui attendent dans le tampon du clavier (une touche 0000h, ou un "
+                     "bouton tenu); fin du programme.\n",
                      g.nom.c_str());
     else if (g.present)
         std::fprintf(stderr,

@@ -189,17 +189,32 @@ TEST_F(ScriptMort, IdlePollEndsTheProgramWhenTheScriptIsExhausted) {
         ::testing::ExitedWithCode(plat::kExitNoInput), "essai.txt");
 }
 
-TEST_F(ScriptMort, AWaitingCtrlBreakCodeEndsTheRunInsteadOfSpinning) {
-    // 0000h waits in the buffer unseen by the poll, so the keys after it can never come: the
-    // poll loop must end the program, not spin for ever. A bounded loop stands for "for ever".
-    EXPECT_EXIT(
-        {
-            plat::scriptLoadText("touche ^ESC\nsouris 5 5\ntouche RC\n", "essai.txt");
-            for (long i = 0; i < 200000; ++i)
-                if (EVTLIRE() == kEvtTouche) CLAVLIRE(nullptr);
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(plat::kExitNoInput), "essai.txt");
+TEST_F(ScriptMort, KeysThatCanNeverBeReadEndTheRunInsteadOfSpinning) {
+    // Keys wait in the buffer and nobody reads them, so the script's next keys can never come:
+    // the poll loop must end the program, not spin for ever. A bounded loop stands for "for
+    // ever"; the loop reads keys only when it is told that one waits, as a dialog does.
+    const char* scripts[] = {
+        // 0000h waits unseen by the poll.
+        "touche ^ESC\nsouris 5 5\ntouche RC\n",
+        // A loop waiting for the release of the held button leaves keys waiting.
+        "appui 5 5\ntouche RC\ntouche ESC\nrelache 5 5\n",
+    };
+    for (const char* script : scripts) {
+        EXPECT_EXIT(
+            {
+                plat::scriptLoadText(script, "essai.txt");
+                bool tenu = false;
+                for (long i = 0; i < 200000; ++i) {
+                    const int16_t code = EVTLIRE();
+                    if (code == kEvtAppui) tenu = true;
+                    if (code == kEvtRelache) tenu = false;
+                    if (code == kEvtTouche && !tenu) CLAVLIRE(nullptr);
+                }
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(plat::kExitNoInput), "essai.txt a encore des touches")
+            << script;
+    }
 }
 
 TEST_F(Script, KeysThatCannotEnterTheBufferAreNoInput) {
