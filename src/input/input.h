@@ -71,7 +71,8 @@ void SOURISFIN();
 // Empties the event queue.
 void EVTVIDER();
 // One poll: a step of caret blinking, then one event code (table above). A poll that follows a
-// poll with nothing to report first sleeps until input arrives or a tick that matters comes.
+// poll with nothing new to report (nothing, or only the key it reported already and nobody has
+// read since) first sleeps until input arrives or a tick that matters comes.
 int16_t EVTLIRE();
 // The code returned by the last EVTLIRE (0 after installation).
 int16_t EVTDERNIER();
