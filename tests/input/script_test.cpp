@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,25 @@ TEST(ScriptVerification, FirstMalformedLineIsNamed) {
     EXPECT_FALSE(plat::scriptCheck("code\n", &erreur));
     EXPECT_FALSE(plat::scriptCheck("ecran\n", &erreur));
     EXPECT_FALSE(plat::scriptCheck("attendre 1 2\n", &erreur));
+}
+
+TEST(ScriptVerification, TheDocumentedExampleIsAValidScript) {
+    // The example of the script's documentation, next to the sources of this test.
+    std::string chemin = __FILE__;
+    chemin = chemin.substr(0, chemin.find_last_of('/')) + "/../../docs/input-script.md";
+    std::ifstream fichier(chemin);
+    if (!fichier) GTEST_SKIP() << "documentation not found: " << chemin;
+    std::stringstream contenu;
+    contenu << fichier.rdbuf();
+    const std::string doc = contenu.str();
+    const size_t section = doc.find("## An example");
+    ASSERT_NE(section, std::string::npos);
+    const size_t debut = doc.find("```text\n", section);
+    ASSERT_NE(debut, std::string::npos);
+    const size_t fin = doc.find("```", debut + 8);
+    ASSERT_NE(fin, std::string::npos);
+    std::string erreur;
+    EXPECT_TRUE(plat::scriptCheck(doc.substr(debut + 8, fin - debut - 8), &erreur)) << erreur;
 }
 
 using ScriptMort = Script;
