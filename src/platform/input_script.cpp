@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -286,7 +287,15 @@ void passerTemps(int timeoutMs) {
         if (n < tops) tops = n;
     }
     g.topsEnAttente -= tops;
-    clockAdvance(tops);
+    if (clockIsVirtual()) {
+        clockAdvance(tops);
+        return;
+    }
+    // The real clock (VEK_HORLOGE=reelle) cannot be moved on: the step lets the time pass.
+    // One sleep, measured once (a tick count read after midnight would start again from 0).
+    const int ms = clockMsUntil(clockTicks() + tops);
+    timespec d{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    while (ms > 0 && nanosleep(&d, &d) != 0) {}
 }
 
 // Keys go into the BIOS buffer only while it has room: as many as it holds, when it is empty.

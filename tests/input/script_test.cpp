@@ -146,6 +146,19 @@ TEST_F(Script, AKeyLeftUnreadDoesNotStopTheScriptWhileTheButtonIsHeld) {
     EXPECT_EQ(CLAVDISPO(), 0x1C0D); // still there for whoever reads keys next
 }
 
+TEST_F(Script, ClockStepWaitsForRealWithTheRealClock) {
+    // Headless with the real clock (VEK_HORLOGE=reelle): a clock step cannot move the time on,
+    // it lets it pass.
+    plat::clockSetVirtual(false);
+    plat::scriptLoadText("attendre 3\n");
+    const uint32_t debut = plat::clockTicks();
+    while (plat::scriptPending()) plat::scriptPump(1000);
+    const uint32_t ecoule = plat::clockTicks() - debut;
+    plat::clockSetVirtual(true);
+    EXPECT_GE(ecoule, 3u);
+    EXPECT_LE(ecoule, 30u);
+}
+
 TEST_F(Script, ScreenshotIsWrittenWhenTheKernelWaits) {
     vektest::TempDir dossier;
     plat::scriptLoadText("ecran capture.png\ntouche ESC\n");
