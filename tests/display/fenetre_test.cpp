@@ -13,10 +13,25 @@
 namespace afftest {
 namespace {
 
+// The system's graphics libraries that SDL loads crash the leak checker at exit on some machines,
+// so the window is tested in the normal build only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSousAsan = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSousAsan = true;
+#else
+constexpr bool kSousAsan = false;
+#endif
+#else
+constexpr bool kSousAsan = false;
+#endif
+
 class Fenetre : public AffTest {
   protected:
     void SetUp() override {
         AffTest::SetUp();
+        if (kSousAsan) GTEST_SKIP() << "SDL video is not tested under the address sanitizer";
         setenv("VEK_AFFICHAGE", "sdl", 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -37,6 +52,19 @@ class Fenetre : public AffTest {
     }
     static unsigned images() { return plat::sdlFramesShown(); }
 };
+
+TEST_F(Fenetre, CommandReturnShowsWhatWasDrawn) {
+    charger("VGA");
+    plat::backend().pump(0);
+    SDL_Delay(40);
+    const unsigned avant = images();
+    AFFPAVE(1, 0, 0, 79, 29);
+    EXPECT_EQ(images(), avant);
+    plat::backendSettle(); // as the command entry does before it returns
+    EXPECT_EQ(images(), avant + 1);
+    plat::backendSettle(); // nothing new
+    EXPECT_EQ(images(), avant + 1);
+}
 
 TEST_F(Fenetre, DrawingIsShownWhenItSettles) {
     charger("VGA");
