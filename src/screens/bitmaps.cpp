@@ -59,7 +59,8 @@ const char* ECRREPERTOIREDEFAUT() { return repertoire; }
 
 void ECRNOMFICHIER(char* nom, size_t room, const char* extension, int16_t avecRepertoire) {
     if (!nom || room == 0) return;
-    char resultat[kEcrNomFichier] = {};
+    // Room for the longest completion of a name of any room up to that of the file search.
+    char resultat[4 * kEcrNomFichier + 64] = {};
     if (avecRepertoire && !contient(nom, '\\') && !contient(nom, ':'))
         CHNCOPIERBORNE(resultat, repertoire);
     CHNAJOUTERBORNE(resultat, sizeof resultat, nom);
@@ -70,10 +71,13 @@ void ECRNOMFICHIER(char* nom, size_t room, const char* extension, int16_t avecRe
 int32_t ECRCHERCHERFICHIER(const char* nom, const char* extension, char* trouve, size_t room) {
     static const char* const kPrefixes[] = {"", "", "VEK3\\", "\\VEK3\\", "C:\\VEK3\\"};
     for (int i = 0; i < 5; i++) {
-        char fichier[kEcrNomFichier] = {};
+        // Built with room to spare: a name that does not fit the kernel's 80 characters is not
+        // looked for at all, since a cut name could name another file.
+        char fichier[4 * kEcrNomFichier] = {};
         CHNCOPIERBORNE(fichier, kPrefixes[i]);
         CHNAJOUTERBORNE(fichier, sizeof fichier, nom);
         ECRNOMFICHIER(fichier, extension, i == 0);
+        if (CHNLONGUEUR(fichier) >= kEcrNomFichier) continue;
         int32_t taille = FICTAILLENOM(fichier);
         if (taille != -1) {
             CHNCOPIERBORNE(trouve, room, fichier);

@@ -2,6 +2,7 @@
 #include "fixture.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace ecrtest {
 namespace {
@@ -47,6 +48,26 @@ TEST_F(EcrTest, ScreenWithoutWindowRecordIsRefusedWithCode1) {
     EXPECT_EQ(ECRCODEERREUR(), 1);
     EXPECT_EQ(ECROUVRIR("", 9999 % 200, 1), 0) << "an object that is no screen";
     EXPECT_EQ(ECRCODEERREUR(), 1);
+}
+
+} // namespace
+} // namespace ecrtest
+
+namespace ecrtest {
+namespace {
+
+// A completed name that does not fit the kernel's 80 characters is not cut into the name of
+// another file.
+TEST_F(EcrTest, NameTooLongToCompleteIsNotCutIntoAnotherFile) {
+    std::filesystem::create_directories("D");
+    const std::string nom(78, 'N');
+    const std::string fenetre = "window col=0 row=0 width=10 height=3 background=0 current=-1"
+                                " movable=1 title_flag=0\n";
+    fichierPg("D/" + nom, fenetre); // what "D\" + name + ".PG" cut to 80 characters names
+    ECRREPERTOIRE("D");
+    EXPECT_EQ(ECROUVRIR(nom.c_str(), 0, 0), 0);
+    EXPECT_EQ(ECRCODEERREUR(), 1);
+    ECRREPERTOIRE("");
 }
 
 } // namespace
