@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/base.h"
+#include "bench_memset.h"
 #include "display/display.h"
 #include "platform/plat_video.h"
 
@@ -24,19 +25,6 @@ bool charger(const char* pilote) {
     return true;
 }
 
-// Nanoseconds of one memset of the mode's framebuffer.
-double nsMemset() {
-    plat::VideoMemory& m = plat::videoMemory();
-    size_t n = size_t(m.width) * m.height;
-    constexpr int kFois = 2000;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFois; ++i) {
-        std::memset(m.pixels, i & 15, n);
-        benchmark::ClobberMemory();
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(t1 - t0).count() / kFois;
-}
 
 template <typename F> void mesurer(benchmark::State& state, F dessiner) {
     double memset = nsMemset();

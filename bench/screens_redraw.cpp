@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/base.h"
+#include "bench_memset.h"
 #include "display/display.h"
 #include "mm/mm.h"
 #include "platform/plat_memory.h"
@@ -103,18 +104,6 @@ void preparer() {
     gPret = true;
 }
 
-double nsMemset() {
-    plat::VideoMemory& m = plat::videoMemory();
-    size_t n = size_t(m.width) * m.height;
-    constexpr int kFois = 2000;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFois; ++i) {
-        std::memset(m.pixels, i & 15, n);
-        benchmark::ClobberMemory();
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(t1 - t0).count() / kFois;
-}
 
 void BM_ReaffEcranComplet(benchmark::State& state) {
     preparer();
