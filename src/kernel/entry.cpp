@@ -12,10 +12,6 @@ namespace {
 VekEchange blocPrive{};
 VekEchange* echange = &blocPrive;
 
-bool commenceParMotCle(const char* commande, const char* motCle) {
-    return CHNCOMPARERMAJN(commande, motCle, 3) == 0;
-}
-
 void repeindreSiNecessaire() {
     if (ERRDISQUEREPEINDRE()) {
         ERRDISQUEPOSERDRAPEAU(false);
@@ -52,12 +48,12 @@ extern "C" VEK_EXPORT VekCmdEntree VEKINITOVL(VekEchange* bloc, VekTableInit* ta
 uint16_t CMDENTREE(const char* commande, char* donnees) {
     if (commande == nullptr) commande = "";
     repeindreSiNecessaire();
-    if (NOYAU().refuse && !commenceParMotCle(commande, "INI")) {
+    if (NOYAU().refuse && !CMDCOMMENCEPAR(commande, "INI")) {
         MSGATTENTE("VEK: Impossible de continuer. Fin du programme.");
         ARRETFATAL(100);
     }
     VekEchange& e = ECHANGE();
-    if (!commenceParMotCle(commande, "DIA")) {
+    if (!CMDCOMMENCEPAR(commande, "DIA")) {
         uint16_t resultat = CMDEXECUTER(commande, donnees);
         if (CHNCOMPARER(e.commande_sortie, "CTRL") == 0) e.commande_sortie[0] = '\0';
         // What the command drew is on the screen before the application goes on with its work.

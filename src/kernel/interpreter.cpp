@@ -14,9 +14,6 @@ constexpr int16_t kIndexDia = 6;
 constexpr int16_t kIndexTou = 10;
 constexpr int16_t kIndexIni = 13;
 
-// The reversed separator set: stops at the first separator.
-constexpr const char* kFinMot = "~ ,;\t\r\n\x1a";
-
 NoyauEtat etat;
 
 } // namespace
@@ -27,17 +24,20 @@ const char* CMDMOTCLENOM(int16_t index) {
     return index >= 0 && index < kCmdMotsCles ? kMotsCles[index] : nullptr;
 }
 
+bool CMDCOMMENCEPAR(const char* commande, const char* motCle) {
+    return CHNCOMPARERMAJN(commande, motCle, 3) == 0;
+}
+
 int16_t CMDCHERCHER(const char* commande) {
-    for (int16_t k = 0; k < kCmdMotsCles; ++k) {
-        if (CHNCOMPARERMAJN(commande, kMotsCles[k], 3) == 0) return k;
-    }
+    for (int16_t k = 0; k < kCmdMotsCles; ++k)
+        if (CMDCOMMENCEPAR(commande, kMotsCles[k])) return k;
     return -1;
 }
 
 uint16_t CMDEXECUTER(const char* commande, char* donnees) {
     if (commande == nullptr) commande = "";
     if (etat.interlude) CMDTXTFIN();
-    if (CHNCOMPARERMAJN(commande, "DIA", 3) == 0) {
+    if (CMDCOMMENCEPAR(commande, "DIA")) {
         DLGDIALOGUE();
         return 0;
     }
@@ -55,10 +55,10 @@ uint16_t CMDMOTCLE(const char* commande, char* donnees) {
     }
     // Its result is not looked at: a refused start ends the program at the next command.
     if (!etat.initialise && k != kIndexIni) CMDAIGUILLER(kIndexIni, "", nullptr);
-    uint16_t fin = CHNSAUTER(commande, 0, kFinMot);
+    uint16_t fin = CHNSAUTER(commande, 0, kCmdFinMot);
     uint16_t debut = CHNSAUTER(commande, fin, kCmdSeparateurs);
     uint16_t resultat = CMDAIGUILLER(k, commande + debut, donnees);
-    ECHANGE().resultat = resultat;
+    e.resultat = resultat;
     return resultat;
 }
 

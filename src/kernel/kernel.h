@@ -20,9 +20,14 @@ const char* CMDMOTCLENOM(int16_t index);
 // Index of the keyword that the command line starts with, or -1.
 int16_t CMDCHERCHER(const char* commande);
 
-// The command separators and the room of the argument copy.
-constexpr const char* kCmdSeparateurs = " ,;\t\r\n\x1a";
+// The command separators in their reversed form ("~" + set: a scan stops at the first separator)
+// and in their plain form; the room of the argument copy.
+constexpr char kCmdFinMot[] = "~ ,;\t\r\n\x1a";
+constexpr const char* kCmdSeparateurs = kCmdFinMot + 1;
 constexpr int kCmdArgument = 82;
+
+// Whether the command line starts with the keyword: its first three characters under the folding.
+bool CMDCOMMENCEPAR(const char* commande, const char* motCle);
 
 // The kernel's state flags.
 struct NoyauEtat {
