@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
             donnees = ligne.substr(barre + 3);
         }
         std::string cmd850 = plat::utf8ToCp850(commande);
-        // Room for a value of 80 characters, as the kernel's fields have.
+        // The data text, in a buffer larger than the 81 bytes that "LEC" may write into it.
         char tampon[256] = {};
         std::string d850 = plat::utf8ToCp850(donnees);
         std::memcpy(tampon, d850.data(), std::min(d850.size(), sizeof tampon - 1));
