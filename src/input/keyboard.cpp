@@ -6,6 +6,7 @@
 
 #include "base/base.h"
 #include "input/input_internal.h"
+#include "platform/input_keys.h"
 #include "platform/plat_keyboard.h"
 
 namespace {
@@ -29,11 +30,6 @@ constexpr ClavEntree kClavTable[25] = {
     {"F10", 0x4400, 0x6700},
 };
 constexpr int kClavF1 = 15;
-
-// Scan codes of the letter keys A to Z (US key positions).
-constexpr uint8_t kClavLettres[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 // The last key read by CLAVLIRE.
 uint16_t clavDernierCode = 0;
@@ -118,7 +114,7 @@ void CLAVNOM(uint16_t code, char* destination) {
         return;
     }
     for (int k = 0; k < 26; ++k)
-        if (kClavLettres[k] == scan) {
+        if (plat::kScanLettres[k] == scan) {
             clavDeux(destination, '!', static_cast<char>('A' + k));
             return;
         }
