@@ -254,15 +254,8 @@ int16_t ECRINIT() {
     char nom[16];
     CHNCOPIERBORNE(nom, "VEK_");
     CHNAJOUTERBORNE(nom, sizeof nom, affEtat.nom);
-    static const char* const kPrefixes[] = {"", "VEK3\\", "\\VEK3\\", "C:\\VEK3\\"};
-    icones = 0;
-    for (const char* prefixe : kPrefixes) {
-        char essai[kEcrNomFichier];
-        CHNCOPIERBORNE(essai, prefixe);
-        CHNAJOUTERBORNE(essai, sizeof essai, nom);
-        icones = ECRLIREPMP(essai);
-        if (icones) break;
-    }
+    // ECRLIREPMP already looks in the default directory and then in the kernel's own folders.
+    icones = ECRLIREPMP(nom);
     if (icones && !bandeValide(icones)) {
         mmlib(icones);
         icones = 0;
