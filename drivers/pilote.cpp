@@ -93,12 +93,6 @@ void ligne(int c, int x0, int y0, int x1, int y1) {
     for (int i = 0; i <= n; ++i) point(x0 + dx * i / n, y0 + dy * i / n, c, c == -1);
 }
 
-const void* adresse(const uint16_t* m) {
-    uint64_t a =
-        uint64_t(m[0]) | uint64_t(m[1]) << 16 | uint64_t(m[2]) << 32 | uint64_t(m[3]) << 48;
-    return reinterpret_cast<const void*>(uintptr_t(a));
-}
-
 // Each byte of a glyph row as eight 0x00 / 0xFF bytes, high bit first.
 struct Masques {
     uint64_t m[256];
@@ -195,12 +189,13 @@ VEK_EXPORT void vekPilote(uint16_t lettre, const uint16_t* mots, uint16_t nombre
         break;
     case 'a':
         if (nombre >= 9 && s(6) > 0)
-            texte(s(0), s(1), static_cast<const uint8_t*>(adresse(mots + 2)), s(6), mots[7] & 0xFF,
-                  s(8));
+            texte(s(0), s(1), static_cast<const uint8_t*>(plat::videoWordsToAddress(mots + 2)),
+                  s(6), mots[7] & 0xFF, s(8));
         break;
     case 'b':
         if (nombre >= 9)
-            bitmap(static_cast<const uint8_t*>(adresse(mots)), s(4), s(5), s(6), s(7), s(8));
+            bitmap(static_cast<const uint8_t*>(plat::videoWordsToAddress(mots)), s(4), s(5), s(6),
+                   s(7), s(8));
         break;
     default:
         return;

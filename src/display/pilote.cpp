@@ -6,7 +6,6 @@
 
 #include "base/base.h"
 #include "display/display.h"
-#include "display/display_interne.h"
 #include "platform/plat_console.h"
 #include "platform/plat_video.h"
 
@@ -55,19 +54,14 @@ void enregistrer(char lettre, const uint16_t* mots, uint16_t nombre) {
     if (!gEnregistrer) return;
     AffAppel a;
     a.lettre = lettre;
-    auto adresse = [](const uint16_t* m) {
-        uint64_t v =
-            uint64_t(m[0]) | uint64_t(m[1]) << 16 | uint64_t(m[2]) << 32 | uint64_t(m[3]) << 48;
-        return reinterpret_cast<const void*>(uintptr_t(v));
-    };
     if (lettre == 'a' && nombre >= 10) {
         a.mots = {int16_t(mots[0]), int16_t(mots[1]), int16_t(mots[6]),
                   int16_t(mots[7]), int16_t(mots[8]), int16_t(mots[9])};
-        const char* t = static_cast<const char*>(adresse(mots + 2));
+        const char* t = static_cast<const char*>(plat::videoWordsToAddress(mots + 2));
         int n = int16_t(mots[6]);
         if (t && n > 0) a.texte.assign(t, size_t(n));
     } else if (lettre == 'b' && nombre >= 9) {
-        a.adresse = adresse(mots);
+        a.adresse = plat::videoWordsToAddress(mots);
         for (int i = 4; i < 9; ++i) a.mots.push_back(int16_t(mots[i]));
     } else {
         for (int i = 0; i < nombre; ++i) a.mots.push_back(int16_t(mots[i]));

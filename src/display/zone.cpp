@@ -5,7 +5,7 @@
 
 #include "base/base.h"
 #include "display/display.h"
-#include "display/display_interne.h"
+#include "platform/plat_video.h"
 
 AffZone affZone;
 uint8_t affCurseurTrace = 0;
@@ -136,7 +136,7 @@ int16_t AFFTEXTE(int16_t colonne, int16_t ligne, int16_t longueurMax, const char
     if (!couper(c0, c1, affZone.colonne0, affZone.colonne1)) return 0;
     uint16_t m[10] = {uint16_t(ligne), uint16_t(c0),    0, 0, 0, 0, uint16_t(c1 - c0 + 1),
                       attribut,        uint16_t(style), 0};
-    affMotsAdresse(m + 2, texte + (c0 - colonne));
+    plat::videoAddressToWords(texte + (c0 - colonne), m + 2);
     AFFAPPELER('a', m, 10);
     return int16_t(longueur);
 }
@@ -195,7 +195,7 @@ int16_t AFFBITMAP(const uint8_t* donnees, int16_t colonne, int16_t ligne, int16_
                          uint16_t(largeur),
                          uint16_t(octetsParLigne),
                          uint16_t(plans ? 1 : 0)};
-        affMotsAdresse(m, donnees + decalage);
+        plat::videoAddressToWords(donnees + decalage, m);
         AFFAPPELER('b', m, 9);
     }
     return 1;

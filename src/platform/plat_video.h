@@ -61,6 +61,16 @@ void videoTeletype(const char* cp850, size_t n);
 // entry (operation letter, argument words, number of words). Null when the file is not a
 // loadable driver module (the module is then not kept).
 using VideoDriverEntry = void (*)(uint16_t letter, const uint16_t* words, uint16_t count);
+// A text or bitmap address travels as four argument words: the native pointer, low word first.
+inline void videoAddressToWords(const void* address, uint16_t* words) {
+    uint64_t v = uint64_t(reinterpret_cast<uintptr_t>(address));
+    for (int i = 0; i < 4; ++i) words[i] = uint16_t(v >> (16 * i));
+}
+inline const void* videoWordsToAddress(const uint16_t* words) {
+    uint64_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint64_t(words[i]) << (16 * i);
+    return reinterpret_cast<const void*>(uintptr_t(v));
+}
 VideoDriverEntry videoDriverLoad(const char* dosName, void** module);
 void videoDriverUnload(void* module);
 
