@@ -333,11 +333,9 @@ int16_t mm1init(uint16_t travail, int16_t kram, uint16_t kxms, uint16_t kfichier
     bool separateur = longueur > 0 && rep[longueur - 1] != '\\' && rep[longueur - 1] != ':';
     if (longueur + (separateur ? 1 : 0) + 6 > kMmNomMax)
         return echecInit(10, "mm1init, creation MM.TMP");
-    char nom[kMmNomMax + 1];
-    CHNCOPIERBORNE(nom, rep);
-    if (separateur) CHNAJOUTERBORNE(nom, sizeof nom, "\\");
-    CHNAJOUTERBORNE(nom, sizeof nom, "MM.TMP");
-    CHNCOPIERBORNE(e.nomFichier, nom);
+    CHNCOPIERBORNE(e.nomFichier, rep);
+    if (separateur) CHNAJOUTERBORNE(e.nomFichier, sizeof e.nomFichier, "\\");
+    CHNAJOUTERBORNE(e.nomFichier, sizeof e.nomFichier, "MM.TMP");
     e.fichier = mmFichierOuvrir(e.nomFichier);
     if (e.fichier < 0) return echecInit(10, "mm1init, creation MM.TMP");
 
@@ -350,7 +348,7 @@ int16_t mm1init(uint16_t travail, int16_t kram, uint16_t kxms, uint16_t kfichier
 void mm1fin() {
     MmEtat& e = MMETAT();
     libererBlocs();
-    mmFichierFermer(e.fichier, e.nomFichier);
+    mmFichierFermer(e.fichier);
     e.fichier = -1;
     e.hauteFichier = 0;
     e.initialise = false;

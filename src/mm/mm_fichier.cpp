@@ -64,7 +64,7 @@ int mmFichierOuvrir(const char* nom) {
     return handle;
 }
 
-void mmFichierFermer(int handle, const char* nom) {
+void mmFichierFermer(int handle) {
     if (handle < 0) return;
     int erreur = 0;
     // Deleted while still locked, so that no other copy can take the name in between, and by the

@@ -38,11 +38,11 @@ struct MmEtat {
     uint8_t code = 0;
     bool rapport = true;
     bool optimise = true;
-    int fichier = -1;             // swap file handle of the platform layer
-    uint16_t hauteFichier = 0;    // file pages already reserved
-    uint8_t* ram = nullptr;       // R pages of 1024 bytes
-    uint16_t pagesRam = 0;        // R
-    uint16_t pagesTotal = 0;      // R + file pages
+    int fichier = -1;          // swap file handle of the platform layer
+    uint16_t hauteFichier = 0; // file pages already reserved
+    uint8_t* ram = nullptr;    // R pages of 1024 bytes
+    uint16_t pagesRam = 0;     // R
+    uint16_t pagesTotal = 0;   // R + file pages
     uint16_t debutClasse[4] = {};
     int16_t tao = 0;
     char nomFichier[kMmNomMax + 1] = {};
@@ -101,8 +101,8 @@ inline uint16_t mmPagesPour(uint16_t taille) { return uint16_t((uint32_t(taille)
 // Creates the swap file under the given DOS name for this MM alone (locked, never through a link,
 // never truncating a file that another running copy holds); handle or -1.
 int mmFichierOuvrir(const char* nom);
-// Deletes the swap file while still holding it, then closes it.
-void mmFichierFermer(int handle, const char* nom);
+// Deletes the swap file by the path it was created under, while still holding it, then closes it.
+void mmFichierFermer(int handle);
 
 // ---- Usage stack and usage counts ---------------------------------------------------------------
 int16_t mmPile_Empiler(uint16_t entree);
