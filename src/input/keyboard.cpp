@@ -11,26 +11,6 @@
 
 namespace {
 
-// One named key: the name, the code of the key alone and the code with Ctrl (0 where none).
-struct ClavEntree {
-    char nom[5];
-    uint16_t seule;
-    uint16_t ctrl;
-};
-
-constexpr ClavEntree kClavTable[25] = {
-    {"ESC", 0x011B, 0x0000},  {"RC", 0x1C0D, 0x1C0A},   {"TAB", 0x0F09, 0x0000},
-    {"BTAB", 0x0F00, 0x0000}, {"BS", 0x0E08, 0x0E7F},   {"FLH", 0x4800, 0x0000},
-    {"FLB", 0x5000, 0x0000},  {"FLG", 0x4B00, 0x7300},  {"FLD", 0x4D00, 0x7400},
-    {"PGUP", 0x4900, 0x8400}, {"PGDN", 0x5100, 0x7600}, {"HOME", 0x4700, 0x7700},
-    {"END", 0x4F00, 0x7500},  {"INS", 0x5200, 0x0000},  {"DEL", 0x5300, 0x0000},
-    {"F1", 0x3B00, 0x5E00},   {"F2", 0x3C00, 0x5F00},   {"F3", 0x3D00, 0x6000},
-    {"F4", 0x3E00, 0x6100},   {"F5", 0x3F00, 0x6200},   {"F6", 0x4000, 0x6300},
-    {"F7", 0x4100, 0x6400},   {"F8", 0x4200, 0x6500},   {"F9", 0x4300, 0x6600},
-    {"F10", 0x4400, 0x6700},
-};
-constexpr int kClavF1 = 15;
-
 // The last key read by CLAVLIRE.
 uint16_t clavDernierCode = 0;
 char clavDernierNom[kClavNom] = {};
@@ -83,22 +63,22 @@ void CLAVNOM(uint16_t code, char* destination) {
             clavDeux(destination, '_', static_cast<char>(c));
         return;
     }
-    for (const ClavEntree& e : kClavTable)
+    for (const plat::ToucheNommee& e : plat::kTouchesNommees)
         if (e.seule == code) {
             CHNCOPIERBORNE(destination, kClavNom, e.nom);
             return;
         }
-    for (const ClavEntree& e : kClavTable)
+    for (const plat::ToucheNommee& e : plat::kTouchesNommees)
         if (e.ctrl == code) {
             clavPrefixe(destination, '^', e.nom);
             return;
         }
     if (code >= 0x6800 && code <= 0x7100) {
-        clavPrefixe(destination, '!', kClavTable[kClavF1 + scan - 0x68].nom);
+        clavPrefixe(destination, '!', plat::kTouchesNommees[plat::kToucheF1 + scan - 0x68].nom);
         return;
     }
     if (code >= 0x5400 && code <= 0x5D00) {
-        clavPrefixe(destination, 'S', kClavTable[kClavF1 + scan - 0x54].nom);
+        clavPrefixe(destination, 'S', plat::kTouchesNommees[plat::kToucheF1 + scan - 0x54].nom);
         return;
     }
     if (code == 0x8100) {

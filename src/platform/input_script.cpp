@@ -52,23 +52,6 @@ struct Script {
 };
 Script g;
 
-// Named keys: alone and with Ctrl (0 where the key has no Ctrl code).
-struct Nommee {
-    const char* nom;
-    uint16_t seule, ctrl;
-};
-constexpr Nommee kNommees[] = {
-    {"ESC", 0x011B, 0x0000},  {"RC", 0x1C0D, 0x1C0A},   {"TAB", 0x0F09, 0},
-    {"BTAB", 0x0F00, 0},      {"BS", 0x0E08, 0x0E7F},   {"FLH", 0x4800, 0},
-    {"FLB", 0x5000, 0},       {"FLG", 0x4B00, 0x7300},  {"FLD", 0x4D00, 0x7400},
-    {"PGUP", 0x4900, 0x8400}, {"PGDN", 0x5100, 0x7600}, {"HOME", 0x4700, 0x7700},
-    {"END", 0x4F00, 0x7500},  {"INS", 0x5200, 0},       {"DEL", 0x5300, 0},
-    {"F1", 0x3B00, 0x5E00},   {"F2", 0x3C00, 0x5F00},   {"F3", 0x3D00, 0x6000},
-    {"F4", 0x3E00, 0x6100},   {"F5", 0x3F00, 0x6200},   {"F6", 0x4000, 0x6300},
-    {"F7", 0x4100, 0x6400},   {"F8", 0x4200, 0x6500},   {"F9", 0x4300, 0x6600},
-    {"F10", 0x4400, 0x6700},
-};
-
 // The scan code of the US key that types an ASCII character (0 for others).
 uint8_t scanAscii(uint8_t c) {
     if (c >= 'a' && c <= 'z') return kScanLettres[c - 'a'];
@@ -328,7 +311,7 @@ bool scriptKeyCode(const std::string& nom, uint16_t* code) {
         *code = codeCaractere(static_cast<uint8_t>(nom[1]));
         return true;
     }
-    for (const Nommee& n : kNommees) {
+    for (const ToucheNommee& n : kTouchesNommees) {
         if (nom == n.nom) {
             *code = n.seule;
             return true;
