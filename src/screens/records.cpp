@@ -172,6 +172,16 @@ void lireTitre(Lecteur& l, const uint8_t* r, ChaObjet& v, int16_t langue) {
     l.copierZone(v.texte, sizeof v.texte, v.offTexte, aire, sizeof v.texte - 1);
 }
 
+// The fields that buttons, entry fields, check boxes and choices begin with: name, colour, style,
+// access state, shortcut key.
+void lireEntete(Lecteur& l, ChaObjet& v) {
+    l.texte(v.nom, sizeof v.nom);
+    v.couleur = l.octet(&v.offCouleur);
+    v.style = l.octet(&v.offStyle);
+    v.etat = l.octet(&v.offEtat);
+    l.texte(v.touche, sizeof v.touche);
+}
+
 // Decodes one record whose field end is 'fin' into v; answers whether the fields are complete.
 bool decoder(const uint8_t* r, uint16_t fin, ChaObjet& v, int16_t langue) {
     v.type = r[0];
@@ -220,11 +230,7 @@ bool decoder(const uint8_t* r, uint16_t fin, ChaObjet& v, int16_t langue) {
         l.libelle(v.texte, sizeof v.texte, langue);
         break;
     case kChaBouton:
-        l.texte(v.nom, sizeof v.nom);
-        v.couleur = l.octet(&v.offCouleur);
-        v.style = l.octet(&v.offStyle);
-        v.etat = l.octet(&v.offEtat);
-        l.texte(v.touche, sizeof v.touche);
+        lireEntete(l, v);
         l.libelle(v.texte, sizeof v.texte, langue);
         l.texte(v.action, sizeof v.action);
         v.variante = l.reste() ? l.octet() : 0;
@@ -240,11 +246,7 @@ bool decoder(const uint8_t* r, uint16_t fin, ChaObjet& v, int16_t langue) {
         v.texte[0] = 0;
         break;
     case kChaSaisie: {
-        l.texte(v.nom, sizeof v.nom);
-        v.couleur = l.octet(&v.offCouleur);
-        v.style = l.octet(&v.offStyle);
-        v.etat = l.octet(&v.offEtat);
-        l.texte(v.touche, sizeof v.touche);
+        lireEntete(l, v);
         l.octets(v.format, sizeof v.format);
         uint16_t aire = aireContenu(v.largeur);
         l.zone(v.texte, sizeof v.texte, aire, sizeof v.texte - 1, &v.offTexte);
@@ -253,11 +255,7 @@ bool decoder(const uint8_t* r, uint16_t fin, ChaObjet& v, int16_t langue) {
     }
     case kChaCase:
     case kChaChoix:
-        l.texte(v.nom, sizeof v.nom);
-        v.couleur = l.octet(&v.offCouleur);
-        v.style = l.octet(&v.offStyle);
-        v.etat = l.octet(&v.offEtat);
-        l.texte(v.touche, sizeof v.touche);
+        lireEntete(l, v);
         v.selection = l.octet(&v.offSelection);
         l.libelle(v.texte, sizeof v.texte, langue);
         break;
