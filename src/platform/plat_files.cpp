@@ -104,20 +104,21 @@ Defaut defautDeErrno(int e, bool ecriture, const std::string* chemin) {
     }
 }
 
-Defaut defautInjecte(FaultKind genre, bool ecriture) {
+// The system error an injected fault stands for, so that it takes the route of the real one.
+int errnoInjecte(FaultKind genre) {
     switch (genre) {
     case FaultKind::ReadOnly:
-        return {kDosWriteProtect, 0x00};
-    case FaultKind::IoError:
-        return {kDosGeneralFailure, ecriture ? 0x0A : 0x04};
+        return EROFS;
     case FaultKind::DiskFull:
-        return {kDosDiskFull, 0x0A};
+        return ENOSPC;
     case FaultKind::NotReady:
-        return {kDosNotReady, 0x02};
+        return ENXIO;
     case FaultKind::Locked:
-        return {kDosLockViolation, 0x0E};
+        return EAGAIN;
+    case FaultKind::IoError:
+        break;
     }
-    return {kDosGeneralFailure, 0x0C};
+    return EIO;
 }
 
 // Counts one file operation; true when the injected fault strikes it.
@@ -166,9 +167,9 @@ template <typename F>
 int64_t executer(bool ecriture, int lecteur, int* error, int64_t ignore, const std::string* chemin,
                  F essayer) {
     for (int essai = 0;; ++essai) {
-        Defaut d{};
+        int e = 0;
         if (panneFrappe()) {
-            d = defautInjecte(panne.genre, ecriture);
+            e = errnoInjecte(panne.genre);
         } else {
             errno = 0;
             int64_t r = essayer();
@@ -176,8 +177,9 @@ int64_t executer(bool ecriture, int lecteur, int* error, int64_t ignore, const s
                 *error = kDosOk;
                 return r;
             }
-            d = defautDeErrno(errno, ecriture, chemin);
+            e = errno;
         }
+        Defaut d = defautDeErrno(e, ecriture, chemin);
         switch (demander(d, ecriture, lecteur, essai)) {
         case Reponse::Reessayer:
             continue;
@@ -209,8 +211,7 @@ int ouvrirFd(const std::string& chemin, int drapeaux, mode_t droits) {
     return fd;
 }
 
-int ouvrirAvec(const char* dosName, int drapeaux, bool ecriture, int* error,
-               mode_t droits = 0666) {
+int ouvrirAvec(const char* dosName, int drapeaux, bool ecriture, int* error, mode_t droits = 0666) {
     std::string chemin;
     int lecteur = driveOf(dosName);
     if (!mapName(dosName, &chemin, error)) {
@@ -361,7 +362,8 @@ bool fileDelete(const char* dosName, int* error) {
 bool fileDeleteOpen(int handle, int* error) {
     Fichier* f = fichierDe(handle);
     int64_t r = executer(true, f ? f->lecteur : 2, error, 0, nullptr, [&]() -> int64_t {
-        struct stat ouvert {}, nomme {};
+        struct stat ouvert {
+        }, nomme{};
         if (f == nullptr || f->chemin.empty() || fstat(f->fd, &ouvert) != 0) {
             errno = EBADF;
             return -1;
