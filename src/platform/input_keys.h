@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -33,6 +34,10 @@ constexpr ToucheNommee kTouchesNommees[25] = {
     {"F10", 0x4400, 0x6700},
 };
 constexpr int kToucheF1 = 15;
+
+// Keys go into the BIOS buffer only while it has room: as many as it holds, when it is empty.
+// Puts codes from codes[*next] into it and moves *next past them; true when keys went in.
+bool keysIntoBuffer(const std::vector<uint16_t>& codes, size_t* next);
 
 // Appends the code page 850 form of each character of 'utf8' to 'cp850'. A malformed sequence or
 // a character without a code page 850 form makes the result false; it is skipped.

@@ -281,16 +281,7 @@ void passerTemps(int timeoutMs) {
     while (ms > 0 && nanosleep(&d, &d) != 0) {}
 }
 
-// Keys go into the BIOS buffer only while it has room: as many as it holds, when it is empty.
-constexpr int kTouchesParLot = 15;
-
-bool donnerTouches() {
-    uint16_t attente = 0;
-    if (g.touche >= g.touches.size() || keyPeek(&attente)) return false;
-    for (int n = 0; n < kTouchesParLot && g.touche < g.touches.size(); ++n)
-        keyPush(g.touches[g.touche++]);
-    return true;
-}
+bool donnerTouches() { return keysIntoBuffer(g.touches, &g.touche); }
 
 } // namespace
 

@@ -149,17 +149,14 @@ void donner(const std::vector<uint16_t>& codes) {
         if (gEnAttente.size() - gProchain < kEnAttenteMax) gEnAttente.push_back(c);
 }
 
-// Keys go into the BIOS buffer only while it has room: as many as it holds, when it is empty.
-// True when keys went in.
+// True when keys went into the keyboard buffer.
 bool remplirTampon() {
-    uint16_t attente = 0;
-    if (gProchain >= gEnAttente.size() || keyPeek(&attente)) return false;
-    for (int n = 0; n < 15 && gProchain < gEnAttente.size(); ++n) keyPush(gEnAttente[gProchain++]);
+    const bool livre = keysIntoBuffer(gEnAttente, &gProchain);
     if (gProchain == gEnAttente.size()) {
         gEnAttente.clear();
         gProchain = 0;
     }
-    return true;
+    return livre;
 }
 
 // Until the backend says where its image lies: the image centred in the window, scaled by the
