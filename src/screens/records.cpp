@@ -85,12 +85,9 @@ class Lecteur {
         std::memcpy(destination, r_ + pos_, n);
         pos_ += n;
     }
-    // NUL-terminated text; without a NUL before the field end it ends there.
-    void texte(char* destination, size_t room) {
-        size_t longueur = etendueTexte();
-        copierVariante(destination, room, reinterpret_cast<const char*>(r_ + pos_), longueur, 0);
-        avancerTexte(longueur);
-    }
+    // A text field read as variant 0 of a label.
+    void texte(char* destination, size_t room) { libelle(destination, room, 0); }
+    // Variant 'langue' of a NUL-terminated label; without a NUL before the field end it ends there.
     void libelle(char* destination, size_t room, int16_t langue) {
         size_t longueur = etendueTexte();
         copierVariante(destination, room, reinterpret_cast<const char*>(r_ + pos_), longueur,
