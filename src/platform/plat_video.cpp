@@ -24,10 +24,11 @@ VideoMemory* creer() {
 
 bool gPret = false;
 
-void effacerTexte(VideoMemory& m) {
-    for (int i = 0; i < kTextColumns * kTextRows; ++i) {
-        m.text[2 * i] = ' ';
-        m.text[2 * i + 1] = 0x07;
+// Blank cells: a space in light grey on black.
+void effacerCellules(uint8_t* cellules, int nombre) {
+    for (int i = 0; i < nombre; ++i) {
+        cellules[2 * i] = ' ';
+        cellules[2 * i + 1] = 0x07;
     }
 }
 
@@ -47,10 +48,7 @@ const uint8_t* policeGraphique(int hauteurEcran, int* hauteur) {
 
 void defilerTexte(VideoMemory& m) {
     std::memmove(m.text, m.text + 2 * kTextColumns, size_t(2 * kTextColumns * (kTextRows - 1)));
-    for (int c = 0; c < kTextColumns; ++c) {
-        m.text[2 * (kTextColumns * (kTextRows - 1) + c)] = ' ';
-        m.text[2 * (kTextColumns * (kTextRows - 1) + c) + 1] = 0x07;
-    }
+    effacerCellules(m.text + 2 * kTextColumns * (kTextRows - 1), kTextColumns);
 }
 
 } // namespace
@@ -75,7 +73,7 @@ void videoReset() {
     m.cursorStart = 13;
     m.cursorEnd = 14;
     std::memcpy(m.palette, kEgaPalette, sizeof m.palette);
-    effacerTexte(m);
+    effacerCellules(m.text, kTextColumns * kTextRows);
 }
 
 void videoChanged() {
