@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "display/display.h"
+#include "display/display_interne.h"
 #include "mm/mm.h"
 
 // Entries 0-7 backgrounds, 8-15 foregrounds, 16-17 button text, 18-19 button face, 20 light and
@@ -40,8 +41,7 @@ void AFFPALETTE(const uint8_t* palette) {
 }
 
 void AFFTABLECOUL(int16_t icones) {
-    int i = affEtat.indice >= 0 && affEtat.indice < kAffPilotes ? affEtat.indice : 0;
-    std::memcpy(affTableCouleurs, kAffTablesCouleurs[i], kAffTableCouleurs);
+    std::memcpy(affTableCouleurs, kAffTablesCouleurs[affPiloteCourant()], kAffTableCouleurs);
     affIcones = icones;
 }
 

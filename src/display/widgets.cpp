@@ -54,8 +54,7 @@ void AFFCADRE(int16_t premiereColonne, int16_t premiereLigne, int16_t derniereCo
     int base = style;
     if (style == 2) base = 0;
     if (style == 3) base = 1;
-    int pilote = affEtat.indice >= 0 && affEtat.indice < kAffPilotes ? affEtat.indice : 0;
-    const Decalage& d = kPlacements[pilote][v + 1];
+    const Decalage& d = kPlacements[affPiloteCourant()][v + 1];
     int h = affEtat.hauteurCellule;
     int x0 = 8 * premiereColonne + d.dx0, y0 = h * premiereLigne + d.dy0;
     int x1 = 8 * derniereColonne + d.dx1, y1 = h * derniereLigne + d.dy1;
