@@ -70,6 +70,20 @@ class Enregistrement {
     Octets corps_;
 };
 
+// An entry field 20 cells wide whose content area (21 bytes) runs past its record.
+inline Octets saisieDebordante() {
+    return Enregistrement('S')
+        .cadre(0, 0, 20, 1)
+        .texte("N")
+        .octet(0)
+        .octet(0)
+        .octet(0)
+        .texte("")
+        .octets(std::string("T\0\0\0", 4))
+        .octets("short")
+        .fin();
+}
+
 inline Octets concatener(std::initializer_list<Octets> parts) {
     Octets r;
     for (const Octets& p : parts) r.insert(r.end(), p.begin(), p.end());

@@ -38,18 +38,7 @@ std::vector<Cas> casRefuses() {
          "past the end"},
         {"trailer differs", Enregistrement('P').cadre(0, 0, 1, 1).octet(1).fin(0, 13), "trailer"},
         {"bytes after the last record", concatener({fenetre(), Octets{'P', 0x0E}}), "cut"},
-        {"entry field content past its record",
-         Enregistrement('S')
-             .cadre(0, 0, 20, 1)
-             .texte("N")
-             .octet(0)
-             .octet(0)
-             .octet(0)
-             .texte("")
-             .octets("T\0\0\0", 4)
-             .octets("short")
-             .fin(),
-         "too short"},
+        {"entry field content past its record", saisieDebordante(), "too short"},
         {"button name without NUL", Enregistrement('B').cadre(0, 0, 5, 1).octets("NOM").fin(),
          "too short"},
         {"list without its content word",

@@ -161,16 +161,7 @@ Octets ecranFabrique() {
         Octets{'?', 6, 0, 7, 6, 0},
         Octets{0, 5, 0, 5, 0},
         // An entry field whose content runs past its record: kept as raw bytes.
-        E('S')
-            .cadre(0, 0, 20, 1)
-            .texte("N")
-            .octet(0)
-            .octet(0)
-            .octet(0)
-            .texte("")
-            .octets(std::string("T\0\0\0", 4))
-            .octets("short")
-            .fin(),
+        saisieDebordante(),
         // A button whose name has no NUL.
         E('B').cadre(0, 0, 5, 1).octets("NONUL").fin(),
     });
