@@ -51,7 +51,8 @@ Fichier* fichierDe(int handle) {
 int nouveauHandle(int fd, int lecteur, bool ecriture, std::string chemin = {}) {
     if (!chemin.empty() && chemin[0] != '/') {
         char courant[4096];
-        if (getcwd(courant, sizeof courant) != nullptr) chemin = std::string(courant) + "/" + chemin;
+        if (getcwd(courant, sizeof courant) != nullptr)
+            chemin = std::string(courant) + "/" + chemin;
     }
     for (size_t i = 0; i < fichiers.size(); ++i)
         if (fichiers[i].fd < 0) {
@@ -230,6 +231,21 @@ int ouvrirAvec(const char* dosName, int drapeaux, bool ecriture, int* error, mod
     return handle;
 }
 
+// One operation on an open handle with the critical-error protocol: 'essayer' gets the file; a
+// handle that holds none fails with an invalid handle (on the current drive), still counting as
+// an operation.
+template <typename F>
+int64_t executerSur(int handle, bool ecriture, int* error, int64_t ignore, F essayer) {
+    Fichier* f = fichierDe(handle);
+    return executer(ecriture, f ? f->lecteur : 2, error, ignore, nullptr, [&]() -> int64_t {
+        if (f == nullptr) {
+            errno = EBADF;
+            return -1;
+        }
+        return essayer(*f);
+    });
+}
+
 } // namespace
 
 int fileOpen(const char* dosName, OpenMode mode, int* error) {
@@ -251,16 +267,10 @@ int fileCreateExclusive(const char* dosName, int* error) {
 }
 
 bool fileClose(int handle) {
-    Fichier* f = fichierDe(handle);
     int erreur = 0;
-    int lecteur = f ? f->lecteur : 2;
-    int64_t r = executer(true, lecteur, &erreur, 0, nullptr, [&]() -> int64_t {
-        if (f == nullptr) {
-            errno = EBADF;
-            return -1;
-        }
-        int fd = f->fd;
-        f->fd = -1;
+    int64_t r = executerSur(handle, true, &erreur, 0, [](Fichier& f) -> int64_t {
+        int fd = f.fd;
+        f.fd = -1;
         // The descriptor is released whatever close answers; a late write error is reported.
         if (close(fd) != 0 && errno != EINTR) return -1;
         return 0;
@@ -269,66 +279,44 @@ bool fileClose(int handle) {
 }
 
 int64_t fileSeek(int handle, int64_t offset, int* error) {
-    Fichier* f = fichierDe(handle);
-    return executer(false, f ? f->lecteur : 2, error, offset, nullptr, [&]() -> int64_t {
-        if (f == nullptr) {
-            errno = EBADF;
-            return -1;
-        }
-        return lseek(f->fd, offset, SEEK_SET);
-    });
+    return executerSur(handle, false, error, offset,
+                       [&](Fichier& f) -> int64_t { return lseek(f.fd, offset, SEEK_SET); });
 }
 
 int64_t fileSeekEnd(int handle, int* error) {
-    Fichier* f = fichierDe(handle);
-    return executer(false, f ? f->lecteur : 2, error, -1, nullptr, [&]() -> int64_t {
-        if (f == nullptr) {
-            errno = EBADF;
-            return -1;
-        }
-        return lseek(f->fd, 0, SEEK_END);
-    });
+    return executerSur(handle, false, error, -1,
+                       [](Fichier& f) -> int64_t { return lseek(f.fd, 0, SEEK_END); });
 }
 
 long fileRead(int handle, void* buffer, size_t n, int* error) {
-    Fichier* f = fichierDe(handle);
     size_t lus = 0;
-    int64_t r = executer(false, f ? f->lecteur : 2, error, static_cast<int64_t>(n), nullptr,
-                         [&]() -> int64_t {
-                             if (f == nullptr) {
-                                 errno = EBADF;
-                                 return -1;
-                             }
-                             while (lus < n) {
-                                 ssize_t k = read(f->fd, static_cast<char*>(buffer) + lus, n - lus);
-                                 if (k < 0 && errno == EINTR) continue;
-                                 if (k < 0) return -1;
-                                 if (k == 0) break;
-                                 lus += static_cast<size_t>(k);
-                             }
-                             return static_cast<int64_t>(lus);
-                         });
+    int64_t r =
+        executerSur(handle, false, error, static_cast<int64_t>(n), [&](Fichier& f) -> int64_t {
+            while (lus < n) {
+                ssize_t k = read(f.fd, static_cast<char*>(buffer) + lus, n - lus);
+                if (k < 0 && errno == EINTR) continue;
+                if (k < 0) return -1;
+                if (k == 0) break;
+                lus += static_cast<size_t>(k);
+            }
+            return static_cast<int64_t>(lus);
+        });
     return static_cast<long>(r);
 }
 
 long fileWrite(int handle, const void* buffer, size_t n, int* error) {
-    Fichier* f = fichierDe(handle);
     size_t ecrits = 0;
-    int64_t r = executer(
-        true, f ? f->lecteur : 2, error, static_cast<int64_t>(n), nullptr, [&]() -> int64_t {
-            if (f == nullptr) {
-                errno = EBADF;
-                return -1;
-            }
+    int64_t r =
+        executerSur(handle, true, error, static_cast<int64_t>(n), [&](Fichier& f) -> int64_t {
             if (n == 0) {
                 // As DOS: a write of no bytes sets the end of the file at the current position.
-                off_t ici = lseek(f->fd, 0, SEEK_CUR);
-                if (ici < 0 || ftruncate(f->fd, ici) != 0) return -1;
+                off_t ici = lseek(f.fd, 0, SEEK_CUR);
+                if (ici < 0 || ftruncate(f.fd, ici) != 0) return -1;
                 return 0;
             }
             // A write that stops short (disk full) is an error: the rest is written on a retry.
             while (ecrits < n) {
-                ssize_t k = write(f->fd, static_cast<const char*>(buffer) + ecrits, n - ecrits);
+                ssize_t k = write(f.fd, static_cast<const char*>(buffer) + ecrits, n - ecrits);
                 if (k < 0 && errno == EINTR) continue;
                 if (k < 0) return -1;
                 if (k == 0) {
@@ -360,44 +348,38 @@ bool fileDelete(const char* dosName, int* error) {
 }
 
 bool fileDeleteOpen(int handle, int* error) {
-    Fichier* f = fichierDe(handle);
-    int64_t r = executer(true, f ? f->lecteur : 2, error, 0, nullptr, [&]() -> int64_t {
-        struct stat ouvert {
-        }, nomme{};
-        if (f == nullptr || f->chemin.empty() || fstat(f->fd, &ouvert) != 0) {
+    int64_t r = executerSur(handle, true, error, 0, [](Fichier& f) -> int64_t {
+        struct stat ouvert {};
+        struct stat nomme {};
+        if (f.chemin.empty() || fstat(f.fd, &ouvert) != 0) {
             errno = EBADF;
             return -1;
         }
         // Only the file this handle holds: a name that now names another file is left alone.
-        if (lstat(f->chemin.c_str(), &nomme) != 0 || nomme.st_dev != ouvert.st_dev ||
+        if (lstat(f.chemin.c_str(), &nomme) != 0 || nomme.st_dev != ouvert.st_dev ||
             nomme.st_ino != ouvert.st_ino) {
             errno = ENOENT;
             return -1;
         }
-        return unlink(f->chemin.c_str());
+        return unlink(f.chemin.c_str());
     });
     return r >= 0;
 }
 
 bool fileLock(int handle, int* error) {
-    Fichier* f = fichierDe(handle);
-    int64_t r = executer(true, f ? f->lecteur : 2, error, 0, nullptr, [&]() -> int64_t {
-        if (f == nullptr) {
-            errno = EBADF;
-            return -1;
-        }
+    int64_t r = executerSur(handle, true, error, 0, [](Fichier& f) -> int64_t {
         // A lock of the open file description: another descriptor of the same file closed
         // elsewhere in this process does not drop it.
         struct flock verrou {};
-        verrou.l_type = f->ecriture ? F_WRLCK : F_RDLCK;
+        verrou.l_type = f.ecriture ? F_WRLCK : F_RDLCK;
         verrou.l_whence = SEEK_SET;
-        if (fcntl(f->fd, F_OFD_SETLK, &verrou) == 0) return 0;
+        if (fcntl(f.fd, F_OFD_SETLK, &verrou) == 0) return 0;
         if (errno == EACCES || errno == EAGAIN) {
             errno = EAGAIN;
             return -1;
         }
         if (errno != EINVAL) return -1;
-        if (flock(f->fd, (f->ecriture ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
+        if (flock(f.fd, (f.ecriture ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
         if (errno == EWOULDBLOCK) errno = EAGAIN;
         return -1;
     });
