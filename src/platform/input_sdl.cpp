@@ -5,8 +5,6 @@
 #if VEK_HAVE_SDL
 #include <SDL.h>
 
-#include <cmath>
-
 #include "platform/input_keys.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_mouse.h"
@@ -159,54 +157,20 @@ bool remplirTampon() {
     return livre;
 }
 
-// Until the backend says where its image lies: the image centred in the window, scaled by the
-// whole factors whose shape is nearest 4:3, the largest of those (the SDL backend's placement).
-void placementParDefaut(SDL_Window* fenetre, int largeur, int hauteur, int wx, int wy, int* mx,
-                        int* my) {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(fenetre, &ww, &wh);
-    SDL_Renderer* rendu = SDL_GetRenderer(fenetre);
-    if (!rendu || SDL_GetRendererOutputSize(rendu, &ow, &oh) != 0 || ww <= 0 || wh <= 0 ||
-        ow <= 0 || oh <= 0)
-        return;
-    int sx = 1, sy = 1;
-    double meilleur = 1e9;
-    long surface = 0;
-    for (int fx = 1; fx * largeur <= ow; ++fx)
-        for (int fy = 1; fy * hauteur <= oh; ++fy) {
-            const double ecart = std::round(
-                std::fabs(double(fx * largeur) / double(fy * hauteur) - 4.0 / 3.0) * 20.0);
-            const long aire = long(fx) * largeur * fy * hauteur;
-            if (ecart < meilleur || (ecart == meilleur && aire > surface)) {
-                meilleur = ecart;
-                surface = aire;
-                sx = fx;
-                sy = fy;
-            }
-        }
-    const double px = double(wx) * ow / ww - (ow - largeur * sx) / 2;
-    const double py = double(wy) * oh / wh - (oh - hauteur * sy) / 2;
-    *mx = int(std::floor(px / sx));
-    *my = int(std::floor(py / sy));
-}
-
-void versMode(SDL_Window* fenetre, int wx, int wy, int16_t* x, int16_t* y) {
+void versMode(int wx, int wy, int16_t* x, int16_t* y) {
     const VideoMemory& m = videoMemory();
     const bool graphique = m.mode == kVideoGraphics && m.width > 0 && m.height > 0;
     const int largeur = graphique ? m.width : kTextColumns * 8;
     const int hauteur = graphique ? m.height : 400;
     int mx = wx, my = wy;
-    if (gConvertir)
-        gConvertir(wx, wy, &mx, &my);
-    else if (fenetre)
-        placementParDefaut(fenetre, largeur, hauteur, wx, wy, &mx, &my);
+    if (gConvertir) gConvertir(wx, wy, &mx, &my);
     *x = static_cast<int16_t>(mx < 0 ? 0 : mx >= largeur ? largeur - 1 : mx);
     *y = static_cast<int16_t>(my < 0 ? 0 : my >= hauteur ? hauteur - 1 : my);
 }
 
-void souris(uint32_t fenetreId, int wx, int wy, uint16_t conditions, uint16_t boutons) {
+void souris(int wx, int wy, uint16_t conditions, uint16_t boutons) {
     int16_t x = 0, y = 0;
-    versMode(SDL_GetWindowFromID(fenetreId), wx, wy, &x, &y);
+    versMode(wx, wy, &x, &y);
     const bool bouge = x != gX || y != gY;
     gX = x;
     gY = y;
@@ -221,7 +185,6 @@ void souris(uint32_t fenetreId, int wx, int wy, uint16_t conditions, uint16_t bo
 // be lost and the button seen held for good.
 struct Mouvement {
     bool la = false;
-    uint32_t fenetre = 0;
     int x = 0, y = 0;
 };
 Mouvement gMouvement;
@@ -229,7 +192,7 @@ Mouvement gMouvement;
 void mouvementDonner() {
     if (!gMouvement.la) return;
     gMouvement.la = false;
-    souris(gMouvement.fenetre, gMouvement.x, gMouvement.y, 0, gBoutons);
+    souris(gMouvement.x, gMouvement.y, 0, gBoutons);
 }
 
 void traiter(const SDL_Event& e) {
@@ -251,7 +214,7 @@ void traiter(const SDL_Event& e) {
         gClavier.text(e.text.text, codes);
         break;
     case SDL_MOUSEMOTION:
-        gMouvement = Mouvement{true, e.motion.windowID, e.motion.x, e.motion.y};
+        gMouvement = Mouvement{true, e.motion.x, e.motion.y};
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -268,7 +231,7 @@ void traiter(const SDL_Event& e) {
         }
         // A press the driver already counts as held (or a release of a free button) is not news.
         if (bas == ((gBoutons & bit) != 0)) break;
-        souris(e.button.windowID, e.button.x, e.button.y, conditions,
+        souris(e.button.x, e.button.y, conditions,
                static_cast<uint16_t>(bas ? gBoutons | bit : gBoutons & ~bit));
         break;
     }

@@ -12,7 +12,7 @@ bool sdlPump(int timeoutMs);
 
 // Where the mode's image lies in the window: converts a position in window coordinates (those of
 // SDL mouse events) into pixels of the current mode. The SDL display backend sets it when it
-// opens; until then the image is taken to fill the window.
+// opens; until then window positions are taken as the mode's pixels.
 using SdlWindowToMode = void (*)(int windowX, int windowY, int* modeX, int* modeY);
 void sdlSetWindowToMode(SdlWindowToMode convert);
 
