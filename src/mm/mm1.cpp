@@ -250,7 +250,7 @@ uint16_t mm1(char lettre, int16_t numero, uint16_t valeur) {
     }
     if (e.bloque) return 0;
     if (lettre != 'a') {
-        if (numero < 1 || numero >= kMmObjets || e.taille[numero] == 0) {
+        if (!mmNumeroValide(numero) || e.taille[numero] == 0) {
             mmErreurAppelant(7, "mm1");
             return 0;
         }

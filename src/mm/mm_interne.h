@@ -93,6 +93,13 @@ void mm1fin();
 // TAO entries (reads of a page outside the TAO answer "free").
 uint16_t mmTAOLire(uint16_t page);
 void mmTAOEcrire(uint16_t page, uint16_t valeur);
+// An object number: 1 to 200 (entry 0 stays empty).
+inline bool mmNumeroValide(int n) { return n >= 1 && n < kMmObjets; }
+// The MM's own objects: the TAO, the usage stack and the usage-count table.
+inline bool mmObjetPropre(int n) {
+    const MmEtat& e = MMETAT();
+    return n == e.tao || n == e.pile || n == e.tnu;
+}
 inline uint16_t mmPremierePage(int16_t n) { return MMETAT().etat[n] & kMmMasquePage; }
 inline bool mmEnTravail(int16_t n) { return mmAdresses[n] != nullptr; }
 inline uint16_t mmPagesPour(uint16_t taille) { return uint16_t((uint32_t(taille) + 1023) / 1024); }

@@ -17,20 +17,15 @@ uint8_t* entreeTNU(int16_t objet) {
     return static_cast<uint8_t*>(mmAdresses[MMETAT().tnu]) + size_t(objet) * 2;
 }
 
-bool propre(int16_t n) {
-    const MmEtat& e = MMETAT();
-    return n == e.tao || n == e.pile || n == e.tnu;
-}
-
 bool utilisateurValide(int16_t n) {
-    return n >= 1 && n < kMmObjets && !propre(n) && MMETAT().taille[n] != 0;
+    return mmNumeroValide(n) && !mmObjetPropre(n) && MMETAT().taille[n] != 0;
 }
 
 // The public operations refuse all object work, silently, once the MM is blocked.
 bool bloque() { return MMETAT().initialise && MMETAT().bloque; }
 
 bool tnuPret(int16_t objet, const char* ou) {
-    if (objet >= 1 && objet < kMmObjets && mmAdresses[MMETAT().tnu] != nullptr) return true;
+    if (mmNumeroValide(objet) && mmAdresses[MMETAT().tnu] != nullptr) return true;
     mmErreurInterne(7, ou, true);
     return false;
 }
@@ -221,9 +216,9 @@ void mmfin() {
     for (int i = 0;;) {
         int16_t n = mmPile_Lire(i);
         if (n < 0) break;
-        if (n >= 1 && n < kMmObjets && mmEnTravail(n)) {
+        if (mmNumeroValide(n) && mmEnTravail(n)) {
             ++i;
-        } else if (n < 1 || n >= kMmObjets || e.taille[n] == 0) {
+        } else if (!mmNumeroValide(n) || e.taille[n] == 0) {
             mmPile_Retirer(i);
         } else if (mmFairePlace(e.taille[n]) == 0) {
             if (e.bloque) return;

@@ -13,8 +13,6 @@ namespace {
 
 constexpr uint16_t kEntete = 2;
 
-bool numeroValide(int16_t n) { return n >= 1 && n < kMmObjets; }
-
 uint16_t echec(uint8_t code) {
     MMETAT().code = code;
     return 0;
@@ -32,7 +30,7 @@ void recalculerAdresses(uint16_t depuis) {
     uint32_t pos = depuis;
     while (pos < e.utilise) {
         int16_t n = pos + kEntete <= e.utilise ? int16_t(mmLire16(e.travail + pos)) : 0;
-        if (!numeroValide(n) || e.taille[n] == 0 || pos + kEntete + e.taille[n] > e.utilise) {
+        if (!mmNumeroValide(n) || e.taille[n] == 0 || pos + kEntete + e.taille[n] > e.utilise) {
             mmErreurInterne(11, "mmTravail", true);
             return;
         }
@@ -75,7 +73,7 @@ uint16_t allouer(int16_t numero, uint16_t taille) {
         for (int16_t n = 1; n < kMmObjets && numero == 0; ++n)
             if (e.taille[n] == 0 && mmAdresses[n] == nullptr) numero = n;
         if (numero == 0) return echec(6);
-    } else if (!numeroValide(numero)) {
+    } else if (!mmNumeroValide(numero)) {
         return echec(7);
     } else if (mmAdresses[numero] != nullptr) {
         return echec(9);
@@ -134,7 +132,7 @@ uint16_t terminer() {
 uint16_t mmTravail(char lettre, int16_t numero, uint16_t valeur) {
     MmEtat& e = MMETAT();
     if (lettre != 'i' && !e.travailInitialise) return echec(1);
-    if (lettre != 'a' && numero != 0 && (!numeroValide(numero) || mmAdresses[numero] == nullptr))
+    if (lettre != 'a' && numero != 0 && (!mmNumeroValide(numero) || mmAdresses[numero] == nullptr))
         return echec(7);
     if (valeur > kMmCapaciteMax) return echec(4);
     switch (lettre) {

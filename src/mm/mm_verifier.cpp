@@ -27,8 +27,7 @@ bool mmVerifier(std::string* raison) {
     while (pos < e.utilise) {
         if (pos + 2 > e.utilise) return faute(raison, "heap: header cut at " + std::to_string(pos));
         int n = mmLire16(e.travail + pos);
-        if (n < 1 || n >= kMmObjets)
-            return faute(raison, "heap: bad header at " + std::to_string(pos));
+        if (!mmNumeroValide(n)) return faute(raison, "heap: bad header at " + std::to_string(pos));
         if (vu[size_t(n)]) return faute(raison, objet(n) + "twice in the heap");
         vu[size_t(n)] = true;
         if (mmAdresses[n] != e.travail + pos + 2) return faute(raison, objet(n) + "wrong address");
@@ -49,7 +48,7 @@ bool mmVerifier(std::string* raison) {
         bool conserve = (e.etat[n] & kMmConserve) != 0;
         bool modifie = (e.etat[n] & kMmModifie) != 0;
         bool chaineAttendue = e.taille[n] != 0 && (!enTravail || (conserve && !modifie));
-        if (n == e.tao || n == e.pile || n == e.tnu) chaineAttendue = false;
+        if (mmObjetPropre(n)) chaineAttendue = false;
         if (e.taille[n] == 0 && e.etat[n] != kMmPageLibre)
             return faute(raison, objet(n) + "free but its state word is set");
         if (!chaineAttendue) {
