@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/plat_mouse.h"
+
 // ---- Keyboard ----------------------------------------------------------------------------------
 
 // Room of a key name: at most 5 characters and the NUL.
@@ -43,13 +45,13 @@ static_assert(sizeof(EvtEnregistrement) == 11);
 // The ring of events: 100 slots, so at most 99 events wait.
 constexpr int kEvtFile = 100;
 
-// Condition mask bits and button bits of an event.
+// Condition mask bits of an event (those the mouse driver gives) and its button bits.
 enum : uint8_t {
-    kEvtBougee = 0x01,
-    kEvtGaucheAppui = 0x02,
-    kEvtGaucheRelache = 0x04,
-    kEvtDroitAppui = 0x08,
-    kEvtDroitRelache = 0x10,
+    kEvtBougee = plat::kMouseMoved,
+    kEvtGaucheAppui = plat::kMouseLeftDown,
+    kEvtGaucheRelache = plat::kMouseLeftUp,
+    kEvtDroitAppui = plat::kMouseRightDown,
+    kEvtDroitRelache = plat::kMouseRightUp,
 };
 enum : uint8_t { kBoutonGauche = 0x01, kBoutonDroit = 0x02 };
 
