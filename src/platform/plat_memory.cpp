@@ -56,8 +56,8 @@ void assurer() {
     if (arene == nullptr) preparer(tailleEnvironnement());
 }
 
-// The paragraph where the gap after 'premier' (a block's data start, or 0 for the arena start)
-// begins, counted with the control paragraph of the next block.
+// The paragraph just after a block: where the gap that follows it begins (the next block's
+// control paragraph included).
 uint32_t finDe(std::map<uint32_t, uint32_t>::const_iterator it) { return it->first + it->second; }
 
 // Free paragraphs (control paragraph included) from 'debut' to the next block's control paragraph.
@@ -103,9 +103,8 @@ bool dosFree(void* block) {
 bool dosResize(void* block, uint32_t paragraphs) {
     auto it = blocDe(block);
     if (it == blocs.end()) return false;
-    auto suivant = std::next(it);
-    uint32_t limite = suivant == blocs.end() ? areneParagraphes : suivant->first - 1;
-    if (it->first + paragraphs > limite) return false;
+    // The block may grow over the gap that follows it, up to the next block's control paragraph.
+    if (paragraphs > trouBrut(it->first, std::next(it))) return false;
     unsigned char* p = arene + static_cast<size_t>(it->first) * 16;
     if (paragraphs > it->second)
         VEK_UNPOISON(p + static_cast<size_t>(it->second) * 16,
