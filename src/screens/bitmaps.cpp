@@ -69,22 +69,23 @@ void ECRNOMFICHIER(char* nom, size_t room, const char* extension, int16_t avecRe
 }
 
 int32_t ECRCHERCHERFICHIER(const char* nom, const char* extension, char* trouve, size_t room) {
-    static const char* const kPrefixes[] = {"", "", "VEK3\\", "\\VEK3\\", "C:\\VEK3\\"};
-    for (int i = 0; i < 5; i++) {
-        // Built with room to spare: a name that does not fit the kernel's 80 characters is not
-        // looked for at all, since a cut name could name another file.
-        char fichier[4 * kEcrNomFichier] = {};
-        CHNCOPIERBORNE(fichier, kPrefixes[i]);
-        CHNAJOUTERBORNE(fichier, sizeof fichier, nom);
-        ECRNOMFICHIER(fichier, extension, i == 0);
-        if (CHNLONGUEUR(fichier) >= kEcrNomFichier) continue;
-        int32_t taille = FICTAILLENOM(fichier);
-        if (taille != -1) {
-            CHNCOPIERBORNE(trouve, room, fichier);
-            return taille;
-        }
+    // Completed with room to spare: a name that does not fit the kernel's 80 characters is not
+    // looked for at all, since a cut name could name another file.
+    char fichier[4 * kEcrNomFichier] = {};
+    CHNCOPIERBORNE(fichier, nom);
+    ECRNOMFICHIER(fichier, extension, 1);
+    int32_t taille = CHNLONGUEUR(fichier) < kEcrNomFichier ? FICTAILLENOM(fichier) : -1;
+    if (taille == -1) {
+        // Then the name alone and the kernel's folders.
+        CHNCOPIERBORNE(fichier, nom);
+        ECRNOMFICHIER(fichier, extension, 0);
+        char candidat[kEcrNomFichier];
+        if (!FICRECHERCHER(fichier, FicSonde::TailleNom, candidat, sizeof candidat)) return -1;
+        CHNCOPIERBORNE(fichier, candidat);
+        taille = FICTAILLENOM(fichier);
     }
-    return -1;
+    CHNCOPIERBORNE(trouve, room, fichier);
+    return taille;
 }
 
 int16_t ECRLIREPMP(const char* nom) {
