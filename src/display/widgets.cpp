@@ -291,8 +291,7 @@ void AFFTITRE(const char* titre, uint8_t actif, uint8_t arrierePlan) {
     AFFPAVE(attribut >> 4, o.gauche, o.titre, o.droite, o.titre);
     char texte[256];
     CHNCOPIERBORNE(texte, titre ? titre : "");
-    int n = CHNLONGUEUR(texte);
-    while (n > 0 && texte[n - 1] == ' ') --n;
+    int n = CHNLONGUTILE(texte);
     int place = o.droite - o.gauche - 1;
     if (n > place) n = place;
     if (n > 0) {
