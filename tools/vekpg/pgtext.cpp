@@ -415,8 +415,6 @@ bool Encoder::run(std::vector<uint8_t>& out) {
 
 // ---- Decoding -----------------------------------------------------------------------------------
 
-uint16_t wordAt(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-
 // An area's bytes without the NULs that end it, so that compiling pads them back.
 std::string trimArea(const uint8_t* p, size_t n) {
     while (n > 0 && p[n - 1] == 0) --n;
@@ -435,7 +433,7 @@ std::optional<Record> decodeTyped(const uint8_t* r, uint16_t length) {
     rec.word = t->word;
     long long width = 0;
     for (const FieldDef& f : kFrame) {
-        uint16_t w = wordAt(r + pos);
+        uint16_t w = CHAMOT(r + pos);
         if (std::strcmp(f.name, "width") == 0) width = static_cast<int16_t>(w);
         rec.add(f.name, number(signedWord(w)));
         pos += 2;
@@ -461,7 +459,7 @@ std::optional<Record> decodeTyped(const uint8_t* r, uint16_t length) {
             break;
         case Kind::SWord:
             if (pos + 2 > end) return std::nullopt;
-            rec.add(f.name, number(signedWord(wordAt(r + pos))));
+            rec.add(f.name, number(signedWord(CHAMOT(r + pos))));
             pos += 2;
             break;
         case Kind::Text: {
@@ -505,7 +503,7 @@ Record decodeRaw(const uint8_t* r, uint16_t length) {
     size_t pos = 3;
     if (length >= kChaCadreMin) {
         for (const FieldDef& f : kFrame) {
-            rec.add(f.name, number(signedWord(wordAt(r + pos))));
+            rec.add(f.name, number(signedWord(CHAMOT(r + pos))));
             pos += 2;
         }
     }
@@ -801,7 +799,7 @@ bool decompile(const std::vector<uint8_t>& screen, std::string& out, std::string
             error = at + "record header cut by the end of the file";
             return false;
         }
-        uint16_t length = wordAt(r + 1);
+        uint16_t length = CHAMOT(r + kChaOffLongueur);
         if (length < 5) {
             error = at + "record length " + std::to_string(length) + " is below 5";
             return false;
@@ -811,8 +809,8 @@ bool decompile(const std::vector<uint8_t>& screen, std::string& out, std::string
                 at + "record length " + std::to_string(length) + " runs past the end of the file";
             return false;
         }
-        if (wordAt(r + length - 2) != length) {
-            error = at + "the trailer " + std::to_string(wordAt(r + length - 2)) +
+        if (CHAMOT(r + length - 2) != length) {
+            error = at + "the trailer " + std::to_string(CHAMOT(r + length - 2)) +
                     " differs from the record length " + std::to_string(length);
             return false;
         }
