@@ -67,15 +67,11 @@ void DATPERMUTER(char* texte) {
 void DATBARRES(char* texte) {
     // ddmmyy -> dd/mm/yy; a text without its six characters is left alone.
     if (CHNLONGUEUR(texte) < 6) return;
-    char jj[2] = {texte[0], texte[1]}, mm[2] = {texte[2], texte[3]}, aa[2] = {texte[4], texte[5]};
-    texte[0] = jj[0];
-    texte[1] = jj[1];
+    // Month and year move one and two places right, from the right so that nothing is lost.
+    MEMCOPIER(texte + 6, texte + 4, 2);
+    MEMCOPIER(texte + 3, texte + 2, 2);
     texte[2] = '/';
-    texte[3] = mm[0];
-    texte[4] = mm[1];
     texte[5] = '/';
-    texte[6] = aa[0];
-    texte[7] = aa[1];
     texte[8] = 0;
 }
 
