@@ -28,9 +28,10 @@ void poserModifie(int16_t n, bool oui) {
     etat = oui ? uint16_t(etat | kMmModifie) : uint16_t(etat & ~kMmModifie);
 }
 
-// Drops the working-memory block that a failed reload had started; the object stays swapped out
-// with its chain intact.
-void abandonnerRechargement(int16_t n, uint16_t taille) {
+// Drops the object's working-memory block but not the object: it lives on in secondary memory
+// with its size (after a swap-out, or a reload that failed and left its chain intact).
+void quitterTravail(int16_t n) {
+    uint16_t taille = MMETAT().taille[n];
     mmTravail('l', n, 0);
     MMETAT().taille[n] = taille;
 }
@@ -82,7 +83,7 @@ uint16_t ramener(int16_t n) {
     if (mmTravail('a', n, taille) == 0) return 0;
     if (transfererObjet(MmSens::DepuisPage, static_cast<uint8_t*>(mmAdresses[n]), taille, pages,
                         nombre) != 0) {
-        abandonnerRechargement(n, taille);
+        quitterTravail(n);
         mmErreurInterne(10, "mm1, 'u'", true);
         return 0;
     }
@@ -127,8 +128,7 @@ uint16_t evacuer(int16_t n) {
         mmTAOEcrire(pages[nombre - 1], kMmFinChaine);
         poserModifie(n, false);
     }
-    mmTravail('l', n, 0);
-    e.taille[n] = taille;
+    quitterTravail(n);
     return 1;
 }
 
