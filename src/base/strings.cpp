@@ -121,9 +121,10 @@ int16_t CHNPOSITION(const char* texte, char c) {
 uint16_t CHNSAUTER(const char* texte, uint16_t debut, const char* ensemble) {
     bool inverse = ensemble[0] == '~';
     if (inverse) ++ensemble;
-    // A start beyond the text stops at its NUL instead of reading past it.
-    uint16_t longueur = CHNLONGUEUR(texte);
-    if (debut > longueur) return longueur;
+    // A start beyond the text stops at its NUL instead of reading past it (only the part before
+    // the start is measured: the scan below finds the rest).
+    size_t avant = longueurBornee(texte, debut);
+    if (avant < debut) return static_cast<uint16_t>(avant);
     // The scan ends at the last 16-bit index of a longer text instead of going round.
     size_t i = debut;
     for (; i < kLongueurMax && texte[i] != 0; ++i) {
