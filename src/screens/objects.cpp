@@ -18,12 +18,12 @@ uint16_t tailleEcran(int16_t ecran) {
     return mmtai(ecran);
 }
 
-// Bytes readable from position p to the end of the screen, 0 when p is not inside it.
-size_t resteDepuis(int16_t ecran, int16_t position) {
-    if (position == kAucune) return 0;
-    uint16_t taille = tailleEcran(ecran);
-    uint16_t p = static_cast<uint16_t>(position);
-    return p < taille ? size_t(taille - p) : 0;
+// The record at that position and the bytes readable from it to the end of the screen; null
+// (and 0 bytes) when the position is not inside the screen.
+uint8_t* enregistrement(int16_t ecran, int16_t position, size_t& reste) {
+    uint8_t* r = CHAADRESSE(ecran, position);
+    reste = r ? size_t(mmtai(ecran) - static_cast<uint16_t>(position)) : 0;
+    return r;
 }
 
 bool nonInteractif(uint8_t type) {
@@ -59,9 +59,9 @@ int16_t tester(const uint8_t* r, size_t reste, const ChaCriteres& c) {
 int16_t chercher(int16_t ecran, int16_t debut, const ChaCriteres& c, bool arriere) {
     int16_t p = debut;
     while (p != kAucune) {
-        size_t reste = resteDepuis(ecran, p);
-        if (reste == 0) return kAucune;
-        const uint8_t* r = static_cast<const uint8_t*>(mmAdresses[ecran]) + uint16_t(p);
+        size_t reste;
+        const uint8_t* r = enregistrement(ecran, p, reste);
+        if (!r) return kAucune;
         if (tester(r, reste, c)) return p;
         p = arriere ? CHAPRECEDENT(ecran, p) : CHASUIVANT(ecran, p);
     }
@@ -70,9 +70,10 @@ int16_t chercher(int16_t ecran, int16_t debut, const ChaCriteres& c, bool arrier
 
 // Decodes the record at that position; false when there is none.
 bool decoderPosition(int16_t ecran, int16_t position) {
-    size_t reste = resteDepuis(ecran, position);
-    if (reste == 0) return false;
-    CHALIREBORNE(static_cast<const uint8_t*>(mmAdresses[ecran]) + uint16_t(position), reste);
+    size_t reste;
+    const uint8_t* r = enregistrement(ecran, position, reste);
+    if (!r) return false;
+    CHALIREBORNE(r, reste);
     return true;
 }
 
@@ -110,9 +111,9 @@ bool ligneDansListe(int16_t ligne) { return ligne >= 0 && ligne < chaObjet.haute
 // ---- Walking ------------------------------------------------------------------------------------
 
 int16_t CHASUIVANT(int16_t ecran, int16_t position) {
-    size_t reste = resteDepuis(ecran, position);
+    size_t reste;
+    const uint8_t* r = enregistrement(ecran, position, reste);
     if (reste < 3) return kAucune;
-    const uint8_t* r = static_cast<const uint8_t*>(mmAdresses[ecran]) + uint16_t(position);
     uint16_t longueur = CHAMOT(r + kChaOffLongueur);
     // A length below the smallest record would walk in place or backwards.
     if (longueur < 5 || longueur >= reste) return kAucune;
@@ -328,10 +329,9 @@ bool debutEnregistrement(int16_t ecran, uint16_t p) {
 
 int16_t CHAMPCOURANT(int16_t ecran) {
     chaObjet.type = 0;
-    int16_t fenetre = CHATYPE(ecran, kChaFenetre);
-    if (fenetre == kAucune || resteDepuis(ecran, fenetre) < kChaOffChampCourant + 2u)
-        return kAucune;
-    const uint8_t* r = static_cast<const uint8_t*>(mmAdresses[ecran]) + uint16_t(fenetre);
+    size_t reste;
+    const uint8_t* r = enregistrement(ecran, CHATYPE(ecran, kChaFenetre), reste);
+    if (reste < kChaOffChampCourant + 2u) return kAucune;
     uint16_t courant = CHAMOT(r + kChaOffChampCourant);
     if (courant == 0xFFFF) return kAucune;
     // A word that names no record is taken as no current field.
@@ -341,9 +341,9 @@ int16_t CHAMPCOURANT(int16_t ecran) {
 }
 
 void CHAMPFIXER(int16_t ecran, int16_t position) {
-    int16_t fenetre = CHATYPE(ecran, kChaFenetre);
-    if (fenetre == kAucune || resteDepuis(ecran, fenetre) < kChaOffChampCourant + 2u) return;
-    uint8_t* r = static_cast<uint8_t*>(mmAdresses[ecran]) + uint16_t(fenetre);
+    size_t reste;
+    uint8_t* r = enregistrement(ecran, CHATYPE(ecran, kChaFenetre), reste);
+    if (reste < kChaOffChampCourant + 2u) return;
     if (CHAMOT(r + kChaOffChampCourant) == static_cast<uint16_t>(position)) return;
     CHAMOTPOSER(r + kChaOffChampCourant, static_cast<uint16_t>(position));
     mmmodif(ecran);
