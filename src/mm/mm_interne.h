@@ -25,8 +25,7 @@ constexpr int kMmDecalageClasse = 14;
 
 struct MmEtat {
     // Working-memory heap.
-    bool travailInitialise = false;
-    uint8_t* travail = nullptr;
+    uint8_t* travail = nullptr; // null until the heap is set up
     uint16_t capacite = 0;
     uint16_t utilise = 0;
     uint16_t taille[kMmObjets] = {};
@@ -52,6 +51,8 @@ struct MmEtat {
     int16_t tnu = 0;
     uint16_t entrees = 0;     // entries in use
     uint16_t debutNiveau = 0; // first entry of the current level; 0: no level open (base level)
+
+    bool travailInitialise() const { return travail != nullptr; }
 };
 
 // The one MM of the process (constant-initialised).

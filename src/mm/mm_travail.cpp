@@ -50,7 +50,7 @@ void effacerTables() {
 
 uint16_t initialiser(uint16_t voulu) {
     MmEtat& e = MMETAT();
-    if (e.travailInitialise) return echec(2);
+    if (e.travailInitialise()) return echec(2);
     if (voulu == 0) return echec(4);
     uint32_t paragraphes = (uint32_t(voulu) + 15) / 16;
     uint32_t libres = DOSPLUSGRANDBLOC() / 16;
@@ -60,7 +60,6 @@ uint16_t initialiser(uint16_t voulu) {
     e.travail = static_cast<uint8_t*>(bloc);
     e.capacite = uint16_t(paragraphes * 16);
     e.utilise = 0;
-    e.travailInitialise = true;
     effacerTables();
     return e.capacite;
 }
@@ -122,7 +121,6 @@ uint16_t terminer() {
     e.travail = nullptr;
     e.capacite = 0;
     e.utilise = 0;
-    e.travailInitialise = false;
     effacerTables();
     return 1;
 }
@@ -131,7 +129,7 @@ uint16_t terminer() {
 
 uint16_t mmTravail(char lettre, int16_t numero, uint16_t valeur) {
     MmEtat& e = MMETAT();
-    if (lettre != 'i' && !e.travailInitialise) return echec(1);
+    if (lettre != 'i' && !e.travailInitialise()) return echec(1);
     if (lettre != 'a' && numero != 0 && (!mmNumeroValide(numero) || mmAdresses[numero] == nullptr))
         return echec(7);
     if (valeur > kMmCapaciteMax) return echec(4);

@@ -17,7 +17,7 @@ std::string objet(int n) { return "object " + std::to_string(n) + ": "; }
 
 bool mmVerifier(std::string* raison) {
     const MmEtat& e = MMETAT();
-    if (!e.travailInitialise) {
+    if (!e.travailInitialise()) {
         for (int n = 0; n < kMmObjets; ++n)
             if (mmAdresses[n] != nullptr) return faute(raison, objet(n) + "address without heap");
         return true;

@@ -8,7 +8,7 @@ namespace {
 class MmTravail : public MmTest {
   protected:
     void TearDown() override {
-        if (MMETAT().travailInitialise && !MMETAT().initialise) mmTravail('f', 0, 0);
+        if (MMETAT().travailInitialise() && !MMETAT().initialise) mmTravail('f', 0, 0);
         MmTest::TearDown();
     }
 };
