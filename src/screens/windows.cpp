@@ -78,13 +78,15 @@ int16_t ECRECRIREPILE(int16_t index, const EcrEntree* entree) {
 
 int16_t ECRRETIRERPILE(int16_t index) {
     if (!dansPile(index)) return 0;
-    mmdebut();
-    EcrEntree entree{};
-    for (int16_t i = index; i + 1 < pile.nombre; i++) {
-        ECRLIREPILE(i + 1, &entree);
-        ECRECRIREPILE(i, &entree);
+    if (index + 1 < pile.nombre) {
+        // The entries above move down by one, in one move of the stack's bytes.
+        mmdebut();
+        uint8_t* octets = pileOctets("ECRLIREPILE");
+        std::memmove(octets + 8 * index, octets + 8 * (index + 1),
+                     static_cast<size_t>(8 * (pile.nombre - 1 - index)));
+        mmmodif(pile.objet);
+        mmfin();
     }
-    mmfin();
     pile.nombre--;
     return 1;
 }
