@@ -5,24 +5,11 @@
 
 namespace {
 
-constexpr const char* kMotsCles[kCmdMotsCles] = {
-    "OUV", "FER", "CHA", "VAL", "REM", "LEC", "DIA", "SUR", "FSU", "OUT",
-    "TOU", "BIP", "GRO", "INI", "FIN", "REA", "RCS", "PAL", "DAN", "VEK",
-    "MON", "DES", "COL", "CHG", "ENC", "REP", "ACC", "TXT", "LAN", "RAZ",
-};
-constexpr int16_t kIndexDia = 6;
-constexpr int16_t kIndexTou = 10;
-constexpr int16_t kIndexIni = 13;
-
 NoyauEtat etat;
 
 } // namespace
 
 NoyauEtat& NOYAU() { return etat; }
-
-const char* CMDMOTCLENOM(int16_t index) {
-    return index >= 0 && index < kCmdMotsCles ? kMotsCles[index] : nullptr;
-}
 
 bool CMDCOMMENCEPAR(const char* commande, const char* motCle) {
     return CHNCOMPARERMAJN(commande, motCle, 3) == 0;
@@ -30,13 +17,13 @@ bool CMDCOMMENCEPAR(const char* commande, const char* motCle) {
 
 int16_t CMDCHERCHER(const char* commande) {
     for (int16_t k = 0; k < kCmdMotsCles; ++k)
-        if (CMDCOMMENCEPAR(commande, kMotsCles[k])) return k;
+        if (CMDCOMMENCEPAR(commande, CMDMOTCLENOM(k))) return k;
     return -1;
 }
 
 uint16_t CMDEXECUTER(const char* commande, char* donnees) {
     if (commande == nullptr) commande = "";
-    if (etat.interlude) CMDTXTFIN();
+    if (etat.interlude) CMDFINTEXTE();
     if (CMDCOMMENCEPAR(commande, "DIA")) {
         DLGDIALOGUE();
         return 0;
@@ -54,7 +41,7 @@ uint16_t CMDMOTCLE(const char* commande, char* donnees) {
         return 8;
     }
     // Its result is not looked at: a refused start ends the program at the next command.
-    if (!etat.initialise && k != kIndexIni) CMDAIGUILLER(kIndexIni, "", nullptr);
+    if (!etat.initialise && k != kCmdIndiceIni) CMDAIGUILLER(kCmdIndiceIni, "", nullptr);
     uint16_t fin = CHNSAUTER(commande, 0, kCmdFinMot);
     uint16_t debut = CHNSAUTER(commande, fin, kCmdSeparateurs);
     uint16_t resultat = CMDAIGUILLER(k, commande + debut, donnees);
@@ -63,10 +50,10 @@ uint16_t CMDMOTCLE(const char* commande, char* donnees) {
 }
 
 uint16_t CMDAIGUILLER(int16_t index, const char* argument, char* donnees) {
-    if (index < 0 || index >= kCmdMotsCles || index == kIndexDia) return 0;
+    if (index < 0 || index >= kCmdMotsCles || index == kCmdIndiceDia) return 0;
     // Longer arguments are cut to the room of the copy (81 characters).
     char copie[kCmdArgument];
     CHNCOPIERBORNE(copie, argument);
-    if (index != kIndexTou) CHNMAJUSCULES(copie);
+    if (index != kCmdIndiceTou) CHNMAJUSCULES(copie);
     return CMDGESTIONNAIRE(index)(copie, donnees);
 }

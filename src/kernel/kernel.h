@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "kernel/champs.h"
+#include "kernel/commandes.h"
+#include "kernel/console.h"
+#include "kernel/dialogue.h"
+#include "kernel/saisie.h"
 #include "vek/vek.h"
 
 // The application's exchange block (a private one until VEKINITOVL names the application's).
@@ -14,8 +19,12 @@ uint16_t CMDEXECUTER(const char* commande, char* donnees);
 uint16_t CMDMOTCLE(const char* commande, char* donnees);
 uint16_t CMDAIGUILLER(int16_t index, const char* argument, char* donnees);
 
-// The keyword table: 30 three-letter keywords; the position is the keyword's index.
+// The keyword table: 30 three-letter keywords; the position is the keyword's index. The indices
+// that the interpreter treats apart are checked against the table when it is built.
 constexpr int kCmdMotsCles = 30;
+constexpr int16_t kCmdIndiceDia = 6;
+constexpr int16_t kCmdIndiceTou = 10;
+constexpr int16_t kCmdIndiceIni = 13;
 const char* CMDMOTCLENOM(int16_t index);
 // Index of the keyword that the command line starts with, or -1.
 int16_t CMDCHERCHER(const char* commande);
@@ -40,14 +49,14 @@ NoyauEtat& NOYAU();
 // Handlers of the commands; each answers a result code. The argument is the folded copy
 // (for "TOU" the text as the application wrote it).
 using CmdGestionnaire = uint16_t (*)(char* argument, char* donnees);
+struct CmdLigne {
+    char motCle[4];
+    CmdGestionnaire gestionnaire;
+};
 CmdGestionnaire CMDGESTIONNAIRE(int16_t index);
 // Puts another handler in place (tests, and commands built later); returns the previous one.
 CmdGestionnaire CMDREMPLACER(int16_t index, CmdGestionnaire gestionnaire);
 
-// The initialisation and termination ("INI", "FIN"), the dialog ("DIA") and the developer console.
+// The initialisation and termination ("INI", "FIN").
 uint16_t CMDINI(char* argument, char* donnees);
 uint16_t CMDFIN(char* argument, char* donnees);
-void DLGDIALOGUE();
-void CMDCONSOLE();
-// Ends a text interlude that is in progress.
-void CMDTXTFIN();
