@@ -43,6 +43,24 @@ typedef struct VekEchange {
 /* The command entry: command line and data text (or buffer for "LEC") -> 16-bit result. */
 typedef uint16_t (*VekCmdEntree)(const char* commande, char* donnees);
 
+/* The kernel file's versioned name (its SONAME), the one to dlopen: an install provides it, while
+ * the unversioned libvek.so is only the link name of a development install. */
+#define VEK_NOYAU "libvek.so.3"
+
+/* Result codes: what a command returns, also left in the exchange block's result word. Codes 1, 10,
+ * 12 and 20 of the window commands are the screen error code of the operation that failed. */
+#define VEK_RES_FAIT 0                /* done, or nothing to do */
+#define VEK_RES_ECRAN_INTROUVABLE 1   /* "OUV": no screen file, or of size 0 or 40000 bytes and more */
+#define VEK_RES_PALETTE_INTROUVABLE 2 /* "PAL": no palette file found */
+#define VEK_RES_OBJET_INTROUVABLE 4   /* no window open, or no object of that name in the top one */
+#define VEK_RES_MOT_CLE_INCONNU 8     /* the line's keyword is not a command */
+#define VEK_RES_REFUSE 10        /* the object's type does not take it, or the value is not valid;
+                                    "FER", "VEK": no window to close or bring forward */
+#define VEK_RES_PILE_PLEINE 12   /* "OUV", "CHG": window stack full */
+#define VEK_RES_INIT_REFUSEE 13  /* "INI" refused; "PAL": no memory to read the palette */
+#define VEK_RES_HORS_LIMITES 14  /* list row out of range, or an index where none is allowed */
+#define VEK_RES_MEMOIRE 20       /* "OUV": not enough memory */
+
 /* The MM operations handed to the application (positions 1 to 14 of the initialisation table). */
 typedef int16_t (*VekMmIni)(int16_t travail, int16_t kram, int16_t kxms, int16_t kfichier,
                             int16_t p0, int16_t p1, int16_t p2, const char* repertoire);
@@ -86,29 +104,33 @@ VEK_EXPORT VekCmdEntree VEKINITOVL(VekEchange* echange, VekTableInit* table);
 }
 
 static_assert(sizeof(VekEchange) == 0x15C, "exchange block is 348 bytes");
-static_assert(offsetof(VekEchange, commande_sortie) == 0x00);
-static_assert(offsetof(VekEchange, resultat) == 0x32);
-static_assert(offsetof(VekEchange, champ_courant) == 0x34);
-static_assert(offsetof(VekEchange, touche_sortie) == 0x53);
-static_assert(offsetof(VekEchange, contenu_champ) == 0x5D);
-static_assert(offsetof(VekEchange, ancien_contenu) == 0xAE);
-static_assert(offsetof(VekEchange, valeur_lue) == 0xFF);
-static_assert(offsetof(VekEchange, indice_courant) == 0x150);
-static_assert(offsetof(VekEchange, io_indice) == 0x151);
-static_assert(offsetof(VekEchange, contenu_modifie) == 0x152);
-static_assert(offsetof(VekEchange, click_souris) == 0x153);
-static_assert(offsetof(VekEchange, double_click) == 0x154);
-static_assert(offsetof(VekEchange, l_souris) == 0x155);
-static_assert(offsetof(VekEchange, c_souris) == 0x156);
-static_assert(offsetof(VekEchange, fen_gauche) == 0x157);
-static_assert(offsetof(VekEchange, fen_haut) == 0x158);
-static_assert(offsetof(VekEchange, fen_droite) == 0x159);
-static_assert(offsetof(VekEchange, fen_bas) == 0x15A);
-static_assert(offsetof(VekEchange, langue) == 0x15B);
+static_assert(offsetof(VekEchange, commande_sortie) == 0x00, "commande_sortie at 0x00");
+static_assert(offsetof(VekEchange, resultat) == 0x32, "resultat at 0x32");
+static_assert(offsetof(VekEchange, champ_courant) == 0x34, "champ_courant at 0x34");
+static_assert(offsetof(VekEchange, touche_sortie) == 0x53, "touche_sortie at 0x53");
+static_assert(offsetof(VekEchange, contenu_champ) == 0x5D, "contenu_champ at 0x5D");
+static_assert(offsetof(VekEchange, ancien_contenu) == 0xAE, "ancien_contenu at 0xAE");
+static_assert(offsetof(VekEchange, valeur_lue) == 0xFF, "valeur_lue at 0xFF");
+static_assert(offsetof(VekEchange, indice_courant) == 0x150, "indice_courant at 0x150");
+static_assert(offsetof(VekEchange, io_indice) == 0x151, "io_indice at 0x151");
+static_assert(offsetof(VekEchange, contenu_modifie) == 0x152, "contenu_modifie at 0x152");
+static_assert(offsetof(VekEchange, click_souris) == 0x153, "click_souris at 0x153");
+static_assert(offsetof(VekEchange, double_click) == 0x154, "double_click at 0x154");
+static_assert(offsetof(VekEchange, l_souris) == 0x155, "l_souris at 0x155");
+static_assert(offsetof(VekEchange, c_souris) == 0x156, "c_souris at 0x156");
+static_assert(offsetof(VekEchange, fen_gauche) == 0x157, "fen_gauche at 0x157");
+static_assert(offsetof(VekEchange, fen_haut) == 0x158, "fen_haut at 0x158");
+static_assert(offsetof(VekEchange, fen_droite) == 0x159, "fen_droite at 0x159");
+static_assert(offsetof(VekEchange, fen_bas) == 0x15A, "fen_bas at 0x15A");
+static_assert(offsetof(VekEchange, langue) == 0x15B, "langue at 0x15B");
 static_assert(sizeof(VekTableInit) == 15 * sizeof(void*), "15 pointer-sized entries");
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 _Static_assert(sizeof(VekEchange) == 0x15C, "exchange block is 348 bytes");
 _Static_assert(sizeof(VekTableInit) == 15 * sizeof(void*), "15 pointer-sized entries");
+#else
+/* C99: a negative array size stops the compile when a size is wrong. */
+typedef char VekTailleEchange[sizeof(VekEchange) == 0x15C ? 1 : -1];
+typedef char VekTailleTableInit[sizeof(VekTableInit) == 15 * sizeof(void*) ? 1 : -1];
 #endif
 
 #endif /* VEK_VEK_H */

@@ -28,9 +28,8 @@ std::vector<std::string> cheminsNoyau(const char* argv0) {
     auto moi = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) moi = std::filesystem::absolute(argv0, ec);
     auto dossier = moi.parent_path();
-    chemins.push_back((dossier / "../../libvek.so").string());  // build tree: tools/vekcmd/
-    chemins.push_back((dossier / "../lib/libvek.so").string()); // installed: bin/
-    chemins.push_back("libvek.so");                             // the loader's search path
+    chemins.push_back((dossier / "../.." / VEK_NOYAU).string()); // build tree: tools/vekcmd/
+    chemins.push_back(VEK_NOYAU); // installed: this program's RUNPATH, then the loader's search
     return chemins;
 }
 
