@@ -12,8 +12,6 @@ int16_t ECRCHARGERPG(const char* nom);
 // Opens a window: the screen 'ecran', or when 0 the file 'nom'; draws it when 'dessiner' is set.
 // 1 when open, 0 otherwise.
 int16_t ECROUVRIR(const char* nom, int16_t ecran, int16_t dessiner);
-// Closes the top window: 1, or 0 with screen error code 10 when only protected windows are left.
-int16_t ECRFERMER();
 // Title bar of the current window when its window record has a title.
 void ECRAFFTITRE(int16_t ecran, int16_t actif, uint8_t fond);
 // Whole window (desktop when ecran is 0) in the current origin and clip; 0 when not usable.
