@@ -1,0 +1,105 @@
+// The settings file reader of "INI": the thirteen keys, their defaults, and the line format.
+#include "kernel/vekcfg.h"
+
+#include <iterator>
+
+#include "base/base.h"
+#include "mm/mm.h"
+
+namespace {
+
+CfgReglages reglages;
+
+constexpr char kFinLigne[] = "~\r\n\x1a"; // a scan stops at the first line end character
+constexpr const char* kFinsLigne = kFinLigne + 1;
+
+// A text setting takes the whole value or nothing.
+template <int N> bool texte(char (&destination)[N], const char* valeur) {
+    if (CHNLONGUEUR(valeur) >= N) return false;
+    CHNCOPIERBORNE(destination, valeur);
+    return true;
+}
+uint16_t nombre(const char* valeur) { return static_cast<uint16_t>(NUMLIRE(valeur)); }
+
+// One row per key: its name and what its value does; false when the value does not fit.
+struct CfgCle {
+    const char* nom;
+    bool (*appliquer)(CfgReglages& r, const char* valeur);
+};
+constexpr CfgCle kCles[] = {
+    {"PILOTE",
+     [](CfgReglages& r, const char* v) {
+         // The driver's name is also the palette's until a later PALETTE line.
+         return texte(r.pilote, v) && texte(r.palette, v);
+     }},
+    {"MEMTRAVAIL", [](CfgReglages& r, const char* v) { r.memTravail = nombre(v); return true; }},
+    {"KRAM", [](CfgReglages& r, const char* v) { r.kRam = NUMLIRE(v); return true; }},
+    {"KXMS", [](CfgReglages& r, const char* v) { r.kXms = nombre(v); return true; }},
+    {"KFICHIER", [](CfgReglages& r, const char* v) { r.kFichier = nombre(v); return true; }},
+    {"PRIORITE0", [](CfgReglages& r, const char* v) { r.priorite0 = nombre(v); return true; }},
+    {"PRIORITE1", [](CfgReglages& r, const char* v) { r.priorite1 = nombre(v); return true; }},
+    {"PRIORITE2", [](CfgReglages& r, const char* v) { r.priorite2 = nombre(v); return true; }},
+    {"REPTMP", [](CfgReglages& r, const char* v) { return texte(r.repTmp, v); }},
+    {"OPTIMISE", [](CfgReglages&, const char* v) { mmopt(NUMLIRE(v)); return true; }},
+    {"PALETTE", [](CfgReglages& r, const char* v) { return texte(r.palette, v); }},
+    {"BITMAPS",
+     [](CfgReglages& r, const char* v) { r.bitmaps = static_cast<uint8_t>(nombre(v)); return true; }},
+    {"FOND", [](CfgReglages& r, const char* v) { return texte(r.fond, v); }},
+};
+static_assert(std::size(kCles) == 13);
+
+// The message names VEK.CFG whichever file the line came from.
+void signaler(const char* debut, const char* texte) {
+    MSGECRIRE(debut);
+    MSGATTENTE(texte);
+}
+
+bool blanc(char c) { return c == ' ' || c == '\t'; }
+
+} // namespace
+
+CfgReglages& CFGREGLAGES() { return reglages; }
+
+void CFGDEFAUT() { reglages = CfgReglages{.bitmaps = reglages.bitmaps}; }
+
+void CFGLIGNE(const char* ligne) {
+    if (ligne[0] == '\0' || ligne[0] == ';' || ligne[0] == '*') return;
+    const uint16_t separateur = CHNSAUTER(ligne, 0, "~:=");
+    if (ligne[separateur] == '\0') {
+        signaler("VEKINIT: erreur dans VEK.CFG: ", ligne);
+        return;
+    }
+    // The name without the blanks before the separator, cut to its 20 characters, in capitals;
+    // blanks before it stay and make it match no key.
+    uint16_t longueur = separateur;
+    while (longueur > 0 && blanc(ligne[longueur - 1])) --longueur;
+    if (longueur > kCfgNomMax) longueur = kCfgNomMax;
+    char nom[kCfgNomMax + 1];
+    MEMCOPIER(nom, ligne, longueur);
+    nom[longueur] = '\0';
+    CHNMAJUSCULES(nom);
+    const char* valeur = ligne + CHNSAUTER(ligne, separateur + 1, " \t");
+    for (const CfgCle& cle : kCles) {
+        if (CHNCOMPARER(nom, cle.nom) != 0) continue;
+        if (!cle.appliquer(reglages, valeur)) signaler("VEKINIT: erreur dans VEK.CFG: ", ligne);
+        return;
+    }
+    signaler("VEKINIT: nom variable inconnu dans VEK.CFG: ", nom);
+}
+
+int16_t CFGLIREFICHIER(const char* nom) {
+    const int16_t fichier = FICOUVRIR(nom, 0, 0, 0);
+    if (fichier == -1) return 0;
+    int32_t position = 1;
+    for (;;) {
+        // A piece ends at its first NUL: a read error or the end of the file stop the reading.
+        char piece[kCfgPiece + 1] = {};
+        if (FICLIRE(fichier, position, kCfgPiece, piece) != 0 || piece[0] == '\0') break;
+        const uint16_t fin = CHNSAUTER(piece, 0, kFinLigne);
+        position += CHNSAUTER(piece, fin, kFinsLigne); // past the whole run of line ends
+        piece[fin] = '\0';
+        CFGLIGNE(piece);
+    }
+    FICFERMER(fichier);
+    return 1;
+}
