@@ -39,5 +39,7 @@ printf 'window col=478 row=480 width=20 height=5 title_flag=1 title="Essai"\n' >
 "$prefix/bin/vekpg" compile essai.txt ESSAI.PG
 "$prefix/bin/vekvoir" -o essai.png ESSAI 2>/dev/null
 [ -s essai.png ] || { echo "the installed viewer wrote no image"; exit 1; }
-printf 'XYZ\nFIN\n' | "$prefix/bin/vekcmd" | grep -q '^= 8' || { echo "the installed vekcmd failed"; exit 1; }
+# Through a file: grep -q stopping early would break vekcmd's pipe while it still writes.
+printf 'XYZ\nFIN\n' | "$prefix/bin/vekcmd" > vekcmd.txt
+grep -q '^= 8' vekcmd.txt || { echo "the installed vekcmd failed"; exit 1; }
 echo "install: ok"
