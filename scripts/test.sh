@@ -21,7 +21,8 @@ done
 
 echo "== fuzz: short bounded runs"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target vek_fuzz_all
+# The preset's whole build (the kernel file, drivers and tools included), not only the targets.
+cmake --build --preset fuzz -j "$jobs"
 shopt -s nullglob
 root=$(pwd)
 for target in build/fuzz/fuzz/fuzz_*; do
