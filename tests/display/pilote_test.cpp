@@ -109,12 +109,22 @@ TEST_F(Pilote, SearchOrderFindsTheFirstPlace) {
     EXPECT_EQ(journal(), "AFFINIT: probleme lors du chargement du pilote video VGA.DRV\r\n");
     EXPECT_EQ(affEtat.charge, 0);
     fs::remove("VGA.DRV");
-    // A real driver that everybody may overwrite is not loaded.
+    // A real driver that its group or everybody may overwrite is not loaded, nor one in a folder
+    // that others may change.
     fs::copy_file(dossierDonnees() + "/VGA.DRV", "VGA.DRV");
-    fs::permissions("VGA.DRV", fs::perms::others_write, fs::perm_options::add);
+    for (fs::perms ouvert : {fs::perms::others_write, fs::perms::group_write}) {
+        fs::permissions("VGA.DRV", fs::perms(0644));
+        fs::permissions("VGA.DRV", ouvert, fs::perm_options::add);
+        fs::remove("VEK.ERR");
+        EXPECT_EQ(AFFINIT("VGA"), 0);
+        EXPECT_EQ(journal(), "AFFINIT: probleme lors du chargement du pilote video VGA.DRV\r\n");
+    }
+    fs::permissions("VGA.DRV", fs::perms(0644));
+    fs::permissions(".", fs::perms(0777));
     fs::remove("VEK.ERR");
     EXPECT_EQ(AFFINIT("VGA"), 0);
     EXPECT_EQ(journal(), "AFFINIT: probleme lors du chargement du pilote video VGA.DRV\r\n");
+    fs::permissions(".", fs::perms(0700));
     fs::remove("VGA.DRV");
     // In VEK3\ (relative) the module is taken from there.
     fs::create_directory("VEK3");
@@ -146,13 +156,15 @@ TEST_F(Pilote, MissingAndBrokenDriverFiles) {
                   "AFFINIT: probleme lors du chargement du pilote video \\VEK3\\CGA.DRV\r\n");
         EXPECT_EQ(affEtat.charge, 0);
     }
-    // A real shared object without the driver's entries.
+    // A real shared object without the driver's entries is refused before any of its code runs.
     fs::remove("VEK.ERR");
+    unsetenv("VEK_AUTRE_CONSTRUIT");
     fs::copy_file(std::string(VEK_AUTRE_MODULE), dir().path() + "/c/VEK3/CGA.DRV",
                   fs::copy_options::overwrite_existing);
     EXPECT_EQ(AFFINIT("CGA"), 0);
     EXPECT_EQ(journal(),
               "AFFINIT: probleme lors du chargement du pilote video \\VEK3\\CGA.DRV\r\n");
+    EXPECT_EQ(std::getenv("VEK_AUTRE_CONSTRUIT"), nullptr);
     unsetenv("VEK_LECTEUR_C");
 }
 
