@@ -24,7 +24,10 @@ ErrDisqueGestionnaire gestionnaireGarde = nullptr;
 void journaliser(const char* texte, size_t longueur) {
     // Every failure here is silent, and the caller's file error code is left as it was.
     int16_t codeGarde = FICCODEERREUR();
-    int16_t handle = FICOUVRIR(journalNom, 1, 1, 0);
+    // Opened or created as the DOS call would, but never through a link (a log that cannot be
+    // opened that way is not written).
+    int erreur = 0;
+    int16_t handle = int16_t(plat::fileOpenNoLink(journalNom, &erreur));
     if (handle != -1) {
         int32_t taille = FICTAILLE(handle);
         if (taille >= 0) FICECRIRE(handle, taille + 1, static_cast<uint16_t>(longueur), texte);

@@ -203,7 +203,10 @@ int ouvrirFd(const std::string& chemin, int drapeaux, mode_t droits) {
     int fd = open(chemin.c_str(), drapeaux | O_CLOEXEC | O_NONBLOCK, droits);
     if (fd < 0) return -1;
     struct stat s {};
-    if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
+    // A file opened without following links must also have no other name: a hard link would
+    // lead there as surely as a symbolic one.
+    if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode) ||
+        ((drapeaux & O_NOFOLLOW) && s.st_nlink != 1)) {
         close(fd);
         errno = S_ISDIR(s.st_mode) ? EISDIR : EACCES;
         return -1;
@@ -262,6 +265,14 @@ int fileCreate(const char* dosName, int* error) {
 int fileCreateExclusive(const char* dosName, int* error) {
     // Readable by its owner alone: the swap file holds the application's data.
     int handle = ouvrirAvec(dosName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, true, error, 0600);
+    if (handle < 0 && *error == kDosFileNotFound) *error = kDosPathNotFound;
+    return handle;
+}
+
+int fileOpenNoLink(const char* dosName, int* error) {
+    // Readable by all, writable by its owner: it holds only the texts shown on the screen, and
+    // whoever supports the application reads it.
+    int handle = ouvrirAvec(dosName, O_RDWR | O_CREAT | O_NOFOLLOW, true, error, 0644);
     if (handle < 0 && *error == kDosFileNotFound) *error = kDosPathNotFound;
     return handle;
 }

@@ -42,6 +42,10 @@ int fileOpen(const char* dosName, OpenMode mode, int* error);
 int fileCreate(const char* dosName, int* error);
 // Create a file that must not exist yet, refusing symbolic links (used for the swap file).
 int fileCreateExclusive(const char* dosName, int* error);
+// Open a file for reading and writing, creating it (mode 0644) when it is missing, but never
+// through a symbolic link and only when it is a regular file with no other name (used for the
+// message log, which anyone who can write to its folder could otherwise point at another file).
+int fileOpenNoLink(const char* dosName, int* error);
 bool fileClose(int handle);
 // Position from the start; returns the new position or -1.
 int64_t fileSeek(int handle, int64_t offset, int* error);
@@ -75,7 +79,7 @@ CriticalHandler setCriticalHandler(CriticalHandler handler); // returns the prev
 // Fault injection (tests): the n-th file operation from now (1 = the next one) fails with the
 // given DOS error; once, or that one and every later one. The failure takes the critical-error
 // route above exactly as a real device error. Every call of fileOpen, fileCreate,
-// fileCreateExclusive, fileClose, fileSeek, fileSeekEnd, fileRead, fileWrite, fileDelete and
+// fileCreateExclusive, fileOpenNoLink, fileClose, fileSeek, fileSeekEnd, fileRead, fileWrite, fileDelete and
 // fileLock is one operation (a retry is another); mapDosName and fileIsRegular are not.
 enum class FaultKind { ReadOnly, IoError, DiskFull, NotReady, Locked };
 void faultInject(int nth, FaultKind kind, bool persistent);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,6 +81,30 @@ TEST_F(Messages, UnwritableLogIsSilent) {
     }
     EXPECT_EQ(console, "visiblevisiblevisible");
     EXPECT_EQ(FICCODEERREUR(), 42); // the caller's error code is left alone
+}
+
+// Anyone who can write to the log's folder could plant a link there: the log is then not written,
+// and neither the link's target nor any other file is touched.
+TEST_F(Messages, LogIsNeverWrittenThroughALink) {
+    namespace fs = std::filesystem;
+    dir.write("cible", "intact");
+    fs::create_symlink("cible", "VEK.ERR");
+    fs::create_symlink("absente", "LIEN.ERR");
+    fs::create_hard_link("cible", "DUR.ERR");
+    for (const char* nom : {"VEK.ERR", "LIEN.ERR", "DUR.ERR"}) {
+        MSGJOURNAL(1, nom);
+        MSGECRIRE("visible");
+    }
+    EXPECT_EQ(console, "visiblevisiblevisible");
+    EXPECT_EQ(dir.read("cible"), "intact");
+    EXPECT_FALSE(fs::exists("absente"));
+    // A log created afresh is not writable by its group or others, whatever the umask allows.
+    mode_t avant = umask(0);
+    MSGJOURNAL(1, "NEUF.ERR");
+    MSGECRIRE("nouveau");
+    umask(avant);
+    EXPECT_EQ(dir.read("NEUF.ERR"), "nouveau");
+    EXPECT_EQ(fs::status("NEUF.ERR").permissions(), fs::perms(0644));
 }
 
 TEST_F(Messages, WaitIgnoresEveryKeyButEnterAndEscape) {
