@@ -1,5 +1,5 @@
-// Redraw speed: ECRREAFF of the whole screen with 10 overlapping windows of about 20 objects
-// each, next to one memset of the framebuffer measured in the same run ("x_memset" = how many
+// Redraw speed: ECRREAFF of the whole screen with 10 and with 40 overlapping windows of about 20
+// objects each, next to one memset of the framebuffer measured in the same run ("x_memset" = how many
 // memsets one redraw costs); and opening plus closing a typical screen.
 #include <benchmark/benchmark.h>
 
@@ -90,13 +90,6 @@ void preparer() {
     }
     if (MMINI(60000, 256, 0, 0, 0, 0, 0, "") != 1 || ECRINIT() != 1) std::exit(1);
     PALCHARGER("VGA");
-    for (int i = 0; i < 10; i++) {
-        std::string s = formulaire(60 + 80 * i, 40 + 60 * i);
-        FILE* f = std::fopen(("F" + std::to_string(i) + ".PG").c_str(), "wb");
-        std::fwrite(s.data(), 1, s.size(), f);
-        std::fclose(f);
-        if (!ECROUVRIR(("F" + std::to_string(i)).c_str(), 0, 1)) std::exit(1);
-    }
     std::string s = formulaire(500, 500);
     FILE* f = std::fopen("TYPE.PG", "wb");
     std::fwrite(s.data(), 1, s.size(), f);
@@ -104,9 +97,24 @@ void preparer() {
     gPret = true;
 }
 
+// Leaves exactly n forms open over the desktop: a staircase of 10, then more staircases
+// shifted a little over it, so that the windows below are mostly hidden.
+void empiler(int n) {
+    while (ECRPILE().nombre > 1) ECRFERMER();
+    for (int i = 0; i < n; i++) {
+        const std::string nom = "F" + std::to_string(i);
+        std::string s = formulaire(60 + 80 * (i % 10) + 13 * (i / 10), 40 + 60 * (i % 10) + 17 * (i / 10));
+        FILE* f = std::fopen((nom + ".PG").c_str(), "wb");
+        std::fwrite(s.data(), 1, s.size(), f);
+        std::fclose(f);
+        if (!ECROUVRIR(nom.c_str(), 0, 1)) std::exit(1);
+    }
+}
+
 
 void BM_ReaffEcranComplet(benchmark::State& state) {
     preparer();
+    empiler(int(state.range(0)));
     const double memset = nsMemset();
     int64_t n = 0;
     auto t0 = std::chrono::steady_clock::now();
@@ -123,7 +131,7 @@ void BM_ReaffEcranComplet(benchmark::State& state) {
     state.counters["x_memset"] = reaff / memset;
     state.counters["fenetres"] = ECRPILE().nombre - 1;
 }
-BENCHMARK(BM_ReaffEcranComplet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReaffEcranComplet)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 void BM_MemsetFramebuffer(benchmark::State& state) {
     preparer();

@@ -1,6 +1,8 @@
 // Objects of a screen: walking, searching, drawing by type, list rows and the current field.
 #include "screens/objects.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/base.h"
@@ -209,6 +211,59 @@ void CHAAFF(const void* enregistrement, uint8_t fond) {
     default:
         break; // pictures and zones are drawn with their bitmaps; unknown records draw nothing
     }
+}
+
+bool CHACELLULES(const uint8_t* r, size_t reste, ChaCellules* cellules) {
+    *cellules = ChaCellules{};
+    if (reste < kChaCadreMin || CHAMOT(r + kChaOffLongueur) < kChaCadreMin) return false;
+    const int32_t colonne = int16_t(CHAMOT(r + kChaOffColonne)), ligne = int16_t(CHAMOT(r + kChaOffLigne));
+    const int32_t largeur = int16_t(CHAMOT(r + kChaOffLargeur)), hauteur = int16_t(CHAMOT(r + kChaOffHauteur));
+    // Far-off or empty frames are left to the drawing itself: its 16-bit sums may wrap, and
+    // reversed bounds are ordered by the clipping.
+    constexpr int32_t kLoin = 4096;
+    for (int32_t v : {colonne, ligne, largeur, hauteur})
+        if (v < -kLoin || v > kLoin) return false;
+    int32_t c0 = affOrigine.gauche + colonne, r0 = affOrigine.premiere + ligne;
+    int32_t c1 = c0 + largeur - 1, r1 = r0 + hauteur - 1;
+    switch (r[0]) {
+    case kChaFenetre: // the window's area: its position words are thousandths of the screen
+        c0 = affOrigine.gauche;
+        r0 = affOrigine.premiere;
+        c1 = c0 + largeur - 1;
+        r1 = r0 + hauteur - 1;
+        break;
+    case kChaPave:
+    case kChaCadre:
+    case kChaPoignee:
+    case kChaListe:
+    case kChaImage:
+    case kChaZone:
+        break;
+    case kChaTexte: // one row; without a width the text runs to its end
+        r1 = r0;
+        if (largeur < 1) c1 = INT16_MAX;
+        break;
+    case kChaBouton: // placed in byte-wide cells, as AFFBOUTON does
+        c0 = uint8_t(c0);
+        r0 = uint8_t(r0);
+        c1 = c0 + largeur - 1;
+        r1 = r0 + hauteur - 1;
+        break;
+    case kChaCase:
+    case kChaChoix: // the icon (two columns) and the label, on the middle row
+        r0 = r1 = affOrigine.premiere + ligne + hauteur / 2;
+        c1 = c0 + std::max<int32_t>(largeur, 2) - 1;
+        break;
+    case kChaSaisie: // framed in three rows from a height of 3, else one row
+        if (largeur > 80) return true;
+        r1 = hauteur >= 3 ? r0 + 2 : r0;
+        break;
+    default:
+        return true; // nothing is drawn for other records
+    }
+    if (c1 < c0 || r1 < r0) return false;
+    *cellules = ChaCellules{c0, r0, c1, r1};
+    return true;
 }
 
 // ---- Lists --------------------------------------------------------------------------------------

@@ -35,6 +35,14 @@ int16_t CHACHERCHERARR(int16_t ecran, int16_t debut, const ChaCriteres& criteres
 // ---- Drawing ------------------------------------------------------------------------------------
 // Draws the object relative to the current window origin; pictures and zones are drawn by ECRAFFBM.
 void CHAAFF(const void* enregistrement, uint8_t fond);
+// The absolute cells (for the current window origin) that the drawing of a record can reach, read
+// from its frame words without decoding it: pixels outside them are never touched. False when
+// they cannot be bounded that way (the object may draw anywhere); an empty rectangle (c1 < c0)
+// when the record draws nothing. 'reste' is the number of bytes readable from the record.
+struct ChaCellules {
+    int32_t c0 = 0, r0 = 0, c1 = -1, r1 = -1;
+};
+bool CHACELLULES(const uint8_t* enregistrement, size_t reste, ChaCellules* cellules);
 
 // ---- Lists --------------------------------------------------------------------------------------
 // Content object of a list of width w and n rows: n rows of w + 2 bytes, byte 0 the row's

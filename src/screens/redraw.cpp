@@ -1,12 +1,20 @@
-// Region redraw: a rectangle is repainted from the window stack through an ownership map, one
-// clipped drawing of a window per rectangle of cells it owns; and the pending region.
+// Region redraw: a rectangle is repainted from the window stack through an ownership map. Each
+// window is walked once; each of its parts is drawn clipped to the cells it owns, skipped when it
+// shows in none of them; and the pending region.
 #include "screens/redraw.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "base/base.h"
 #include "display/display.h"
 #include "mm/mm.h"
+#include "screens/bitmaps.h"
+#include "screens/objects.h"
+#include "screens/records.h"
 #include "screens/screenfiles.h"
 #include "screens/windows.h"
 
@@ -68,6 +76,90 @@ int16_t ECRCARTERECT(int16_t* x0, int16_t* y0, int16_t* x1, int16_t* y1, int16_t
     return 0;
 }
 
+namespace {
+
+// A rectangle of absolute cells.
+struct Rect {
+    int32_t c0, r0, c1, r1;
+};
+
+Rect inter(const Rect& a, const Rect& b) {
+    return {std::max(a.c0, b.c0), std::max(a.r0, b.r0), std::min(a.c1, b.c1),
+            std::min(a.r1, b.r1)};
+}
+bool vide(const Rect& a) { return a.c1 < a.c0 || a.r1 < a.r0; }
+int32_t aire(const Rect& a) { return vide(a) ? 0 : (a.c1 - a.c0 + 1) * (a.r1 - a.r0 + 1); }
+void zone(const Rect& a) {
+    AFFZONE(int16_t(a.c0), int16_t(a.c1), int16_t(a.r0), int16_t(a.r1));
+}
+
+// The rectangles of cells of the map that hold the value, in the order ECRCARTERECT finds them,
+// made absolute; each is marked drawn as it is found.
+void rectanglesDe(uint8_t valeur, int16_t x0, int16_t y0, int16_t w, int16_t h, uint8_t* carte,
+                  std::vector<Rect>& rects) {
+    rects.clear();
+    int16_t rx0, ry0, rx1, ry1;
+    while (ECRCARTERECT(&rx0, &ry0, &rx1, &ry1, w, h, carte, valeur)) {
+        rects.push_back({x0 + rx0, y0 + ry0, x0 + rx1, y0 + ry1});
+        ECRCARTEREMPLIR(rx0, ry0, rx1, ry1, w, carte, kDessine);
+    }
+}
+
+// Draws one part of a window (the title bar, an object) whose drawing stays inside 'etendue',
+// clipped to the cells of it the window owns. Where the window owns every cell of the bounding
+// box of those cells, the part is drawn once clipped to that box; otherwise once per owned
+// rectangle it meets. A part that meets none of them is not drawn at all.
+template <class Dessin> void dessinerDans(const std::vector<Rect>& rects, Rect etendue, Dessin dessin) {
+    Rect boite{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    int32_t couvert = 0, touches = 0;
+    for (const Rect& r : rects) {
+        const Rect i = inter(r, etendue);
+        if (vide(i)) continue;
+        boite = {std::min(boite.c0, i.c0), std::min(boite.r0, i.r0), std::max(boite.c1, i.c1),
+                 std::max(boite.r1, i.r1)};
+        couvert += aire(i);
+        ++touches;
+    }
+    if (touches == 0) return;
+    if (touches == 1 || couvert == aire(boite)) { // the owned rectangles are disjoint
+        zone(boite);
+        dessin();
+        return;
+    }
+    for (const Rect& r : rects) {
+        if (vide(inter(r, etendue))) continue;
+        zone(r);
+        dessin();
+    }
+}
+
+// What ECRAFFFENETRE draws of a window screen (usable in the caller's level), restricted to the
+// rectangles the window owns: each part only where it shows.
+void dessinerFenetre(int16_t ecran, int16_t actif, uint8_t fond, const std::vector<Rect>& rects,
+                     const Rect& tout) {
+    if (!mmAdresses[ecran]) return;
+    const Rect titre{affOrigine.gauche, affOrigine.titre, affOrigine.droite, affOrigine.titre};
+    dessinerDans(rects, titre, [&] { ECRAFFTITRE(ecran, actif, fond); });
+    for (int16_t p = 0; p != -1; p = CHASUIVANT(ecran, p)) {
+        const uint8_t* e = CHAADRESSE(ecran, p);
+        if (!e) break;
+        ChaCellules c;
+        Rect etendue = tout;
+        if (CHACELLULES(e, size_t(mmtai(ecran) - uint16_t(p)), &c)) etendue = {c.c0, c.r0, c.c1, c.r1};
+        dessinerDans(rects, etendue, [&] {
+            // Drawing may open usage levels that move the screen: its address is taken anew.
+            const uint8_t* a = CHAADRESSE(ecran, p);
+            if (!a) return;
+            if (a[0] == kChaImage || a[0] == kChaZone)
+                ECRAFFBM(ecran, p, fond);
+            else
+                CHAAFF(a, fond);
+        });
+    }
+}
+
+} // namespace
+
 int16_t ECRREAFF(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     ECRCODEERREURPOSER(0);
     // A rectangle reaching outside the screen is cut to it, one wholly outside draws nothing.
@@ -93,28 +185,36 @@ int16_t ECRREAFF(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
                             static_cast<uint8_t>(i));
     }
 
+    // From the top down, each window drawn once over the rectangles of cells it owns. The map
+    // belongs to this level: its address is read again after every window.
+    const Rect tout{x0, y0, x1, y1};
+    std::vector<Rect> rects;
     for (int16_t i = pile.nombre - 1; i >= 0; i--) {
-        int16_t rx0, ry0, rx1, ry1;
-        while (ECRCARTERECT(&rx0, &ry0, &rx1, &ry1, w, h, carte(), static_cast<uint8_t>(i))) {
-            AFFZONE(x0 + rx0, x0 + rx1, y0 + ry0, y0 + ry1);
-            ECRLIREPILE(i, &pile.sommet);
-            ECRORIGINE();
-            mmdebut();
-            int16_t ecran = pile.sommet.ecran;
-            if (ecran != 0 && !mmuti(ecran)) {
-                ECRCODEERREURPOSER(13);
-                mmfin();
-                sommetCourant();
-                mmlib(carteObjet);
-                mmfin();
-                return 0;
-            }
-            ECRAFFFENETRE(ecran, i == pile.nombre - 1, pile.sommet.fond);
+        rectanglesDe(static_cast<uint8_t>(i), x0, y0, w, h, carte(), rects);
+        if (rects.empty()) continue;
+        zone(rects.front());
+        ECRLIREPILE(i, &pile.sommet);
+        ECRORIGINE();
+        mmdebut();
+        const int16_t ecran = pile.sommet.ecran;
+        const int16_t actif = i == pile.nombre - 1;
+        if (ecran != 0 && !mmuti(ecran)) {
+            ECRCODEERREURPOSER(13);
             mmfin();
-            // The map belongs to the outer level: its address may have changed while the window
-            // was drawn, so it is read again.
-            ECRCARTEREMPLIR(rx0, ry0, rx1, ry1, w, carte(), kDessine);
+            sommetCourant();
+            mmlib(carteObjet);
+            mmfin();
+            return 0;
         }
+        if (ecran > 0) {
+            dessinerFenetre(ecran, actif, pile.sommet.fond, rects, tout);
+        } else {
+            for (const Rect& r : rects) {
+                zone(r);
+                ECRAFFFENETRE(ecran, actif, pile.sommet.fond);
+            }
+        }
+        mmfin();
     }
     sommetCourant();
     mmlib(carteObjet);
