@@ -11,6 +11,10 @@ extern const Backend kBackendHeadless;
 // An SDL2 window scaled by whole numbers; input from SDL events.
 extern const Backend kBackendSdl;
 #endif
+#if VEK_HAVE_WEB
+// The screen served to a web page (VEK_WEB); input from the page.
+extern const Backend kBackendWeb;
+#endif
 // Tests: how many frames the SDL window has shown since it opened (0 without SDL).
 unsigned sdlFramesShown();
 

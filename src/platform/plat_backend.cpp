@@ -19,6 +19,9 @@ const Backend* const kBackends[] = {
     &kBackendSdl,
 #endif
     &kBackendHeadless,
+#if VEK_HAVE_WEB
+    &kBackendWeb, // only when asked for: it serves the screen on the network
+#endif
 };
 
 const Backend* gChoisi = nullptr;
@@ -39,13 +42,15 @@ const Backend* choisir() {
                          demande);
             break;
         }
-        if (std::strcmp(demande, "headless") != 0 && std::strcmp(demande, "sdl") != 0)
-            std::fprintf(stderr,
-                         "vek: unknown display backend '%s' (sdl, headless), running headless\n",
-                         demande);
+        bool connu = false;
+        for (const Backend* b : kBackends) connu = connu || std::strcmp(b->name, demande) == 0;
+        if (!connu)
+            std::fprintf(stderr, "vek: unknown display backend '%s', running headless\n", demande);
     } else if (affichageDisponible()) {
-        for (const Backend* b : kBackends)
-            if (b != &kBackendHeadless && b->open()) return b;
+        for (const Backend* b : kBackends) {
+            if (b == &kBackendHeadless) break;
+            if (b->open()) return b;
+        }
     }
     kBackendHeadless.open();
     return &kBackendHeadless;

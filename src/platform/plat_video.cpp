@@ -81,17 +81,13 @@ void videoChanged() {
     backend().present();
 }
 
-void videoRender(uint8_t* rgb, int* largeur, int* hauteur) {
+void videoRenderIndexed(uint8_t* indices, int* largeur, int* hauteur, uint8_t palette[16][3]) {
     const VideoMemory& m = videoMemory();
     if (m.mode == kVideoGraphics) {
         int w = m.width > kVideoMaxWidth ? kVideoMaxWidth : m.width;
         int h = m.height > kVideoMaxHeight ? kVideoMaxHeight : m.height;
-        for (int i = 0; i < w * h; ++i) {
-            const uint8_t* c = m.palette[m.pixels[i] & 15];
-            rgb[3 * i] = c[0];
-            rgb[3 * i + 1] = c[1];
-            rgb[3 * i + 2] = c[2];
-        }
+        for (int i = 0; i < w * h; ++i) indices[i] = m.pixels[i] & 15;
+        std::memcpy(palette, m.palette, sizeof m.palette);
         *largeur = w;
         *hauteur = h;
         return;
@@ -104,22 +100,27 @@ void videoRender(uint8_t* rgb, int* largeur, int* hauteur) {
         for (int c = 0; c < kTextColumns; ++c) {
             uint8_t car = m.text[2 * (r * kTextColumns + c)];
             uint8_t attr = m.text[2 * (r * kTextColumns + c) + 1];
-            const uint8_t* encre = kEgaPalette[attr & 15];
-            const uint8_t* fond = kEgaPalette[attr >> 4];
             bool curseur = curseurVisible && r == m.cursorRow && c == m.cursorColumn;
             for (int y = 0; y < 16; ++y) {
                 uint8_t bits = kVekPolice16[car * 16 + y];
                 if (curseur && y >= (m.cursorStart & 31) && y <= (m.cursorEnd & 31)) bits = 0xFF;
-                uint8_t* p = rgb + 3 * ((r * 16 + y) * w + c * 8);
-                for (int x = 0; x < 8; ++x) {
-                    const uint8_t* col = (bits & (0x80 >> x)) ? encre : fond;
-                    std::memcpy(p + 3 * x, col, 3);
-                }
+                uint8_t* p = indices + (r * 16 + y) * w + c * 8;
+                for (int x = 0; x < 8; ++x)
+                    p[x] = (bits & (0x80 >> x)) ? uint8_t(attr & 15) : uint8_t(attr >> 4);
             }
         }
     }
+    std::memcpy(palette, kEgaPalette, sizeof kEgaPalette);
     *largeur = w;
     *hauteur = kTextRows * 16;
+}
+
+void videoRender(uint8_t* rgb, int* largeur, int* hauteur) {
+    static uint8_t indices[kVideoMaxWidth * kVideoMaxHeight];
+    uint8_t palette[16][3];
+    videoRenderIndexed(indices, largeur, hauteur, palette);
+    const int n = *largeur * *hauteur;
+    for (int i = 0; i < n; ++i) std::memcpy(rgb + 3 * i, palette[indices[i]], 3);
 }
 
 bool videoScreenshot(const char* path) {

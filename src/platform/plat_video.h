@@ -53,6 +53,8 @@ void videoChanged();
 bool videoScreenshot(const char* path);
 // Renders what the screen shows into 'rgb' (3 bytes per pixel, room for 720 x 480); sets the size.
 void videoRender(uint8_t* rgb, int* width, int* height);
+// The same as colour indices (room for 720 x 480) with the palette they are shown in.
+void videoRenderIndexed(uint8_t* indices, int* width, int* height, uint8_t palette[16][3]);
 // BIOS teletype output of console text: on the text screen (scrolling) or, in graphics mode,
 // drawn over the framebuffer in the 8 x 16 font.
 void videoTeletype(const char* cp850, size_t n);

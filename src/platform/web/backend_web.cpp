@@ -1,0 +1,209 @@
+// The browser display backend: the kernel serves its screen to a web page (VEK_WEB, default
+// 127.0.0.1:8080) and takes the page's keys and mouse as the window backend takes SDL's. Frames go
+// out when drawing settles, at most about 60 a second, as the rectangles that changed.
+#if VEK_HAVE_WEB
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/backends.h"
+#include "platform/input_keys.h"
+#include "platform/input_sdl.h"
+#include "platform/plat_keyboard.h"
+#include "platform/plat_mouse.h"
+#include "platform/plat_video.h"
+#include "platform/web/web_ecran.h"
+#include "platform/web/web_page.h"
+#include "platform/web/web_serveur.h"
+
+namespace plat {
+namespace {
+
+constexpr int kIntervalleMs = 16;
+
+struct Etat {
+    web::Serveur serveur;
+    web::Encodeur encodeur;
+    SdlKeyTranslator clavier;
+    std::vector<uint16_t> enAttente; // keys waiting for room in the keyboard buffer
+    size_t prochain = 0;
+    uint32_t montre = 0xFFFFFFFF; // change count last sent
+    std::chrono::steady_clock::time_point dernierEnvoi{};
+    int16_t x = 0, y = 0;
+    uint16_t boutons = 0;
+    bool ouvert = false;
+};
+Etat* g = nullptr;
+
+web::Image imageActuelle() {
+    web::Image im;
+    im.indices.resize(size_t(kVideoMaxWidth) * kVideoMaxHeight);
+    videoRenderIndexed(im.indices.data(), &im.largeur, &im.hauteur, im.palette);
+    im.indices.resize(size_t(im.largeur) * size_t(im.hauteur));
+    return im;
+}
+
+// Sends what changed since the last frame, when something did and the page has taken the last
+// one (a slow page gets fewer, larger frames rather than a growing queue).
+void envoyerImage(bool force) {
+    if (!g->serveur.connecte() || g->serveur.enAttente() > 0) return;
+    const uint32_t changes = videoMemory().changes;
+    if (!force && changes == g->montre) return;
+    g->montre = changes;
+    g->dernierEnvoi = std::chrono::steady_clock::now();
+    for (const auto& m : g->encodeur.messages(imageActuelle())) g->serveur.envoyer(m);
+}
+
+uint16_t mot(const std::vector<uint8_t>& m, size_t i) { return uint16_t(m[i] | (m[i + 1] << 8)); }
+
+void souris(const std::vector<uint8_t>& m) {
+    if (m.size() != 7) return;
+    const uint8_t genre = m[1], bouton = m[2];
+    const int16_t x = int16_t(mot(m, 3)), y = int16_t(mot(m, 5));
+    const VideoMemory& v = videoMemory();
+    const int largeur = v.mode == kVideoGraphics ? v.width : kTextColumns * 8;
+    const int hauteur = v.mode == kVideoGraphics ? v.height : kTextRows * 16;
+    if (x < 0 || y < 0 || x >= largeur || y >= hauteur || bouton > 1 || genre > 2) return;
+    uint16_t conditions = 0, boutons = g->boutons;
+    const uint16_t bit = bouton == 0 ? 1 : 2;
+    if (genre == 1 || genre == 2) {
+        const bool bas = genre == 1;
+        if (bas == ((g->boutons & bit) != 0)) return; // no news for the driver
+        conditions = bouton == 0 ? (bas ? kMouseLeftDown : kMouseLeftUp)
+                                 : (bas ? kMouseRightDown : kMouseRightUp);
+        boutons = static_cast<uint16_t>(bas ? g->boutons | bit : g->boutons & ~bit);
+    }
+    if (x != g->x || y != g->y) conditions |= kMouseMoved;
+    g->x = x;
+    g->y = y;
+    g->boutons = boutons;
+    if (conditions != 0) mouseEvent(conditions, boutons, x, y);
+}
+
+void touche(const std::vector<uint8_t>& m, bool bas, std::vector<uint16_t>& codes) {
+    if (m.size() != 9) return;
+    const int scancode = mot(m, 1);
+    const int32_t symbole = int32_t(uint32_t(mot(m, 3)) | (uint32_t(mot(m, 5)) << 16));
+    const uint16_t mod = mot(m, 7);
+    if (bas)
+        g->clavier.keyDown(scancode, symbole, mod, codes);
+    else
+        g->clavier.keyUp(scancode, symbole, mod, codes);
+    keySetShiftState(SdlKeyTranslator::shiftState(mod));
+}
+
+// The page's messages: keys into the keyboard buffer, mouse events to the driver. Anything
+// malformed is dropped.
+bool traiterRecus() {
+    bool entree = false;
+    std::vector<uint16_t> codes;
+    auto& recus = g->serveur.recus();
+    while (!recus.empty()) {
+        std::vector<uint8_t> m = std::move(recus.front());
+        recus.pop_front();
+        if (m.empty()) continue;
+        switch (m[0]) {
+        case web::kMsgKeyDown:
+        case web::kMsgKeyUp:
+            touche(m, m[0] == web::kMsgKeyDown, codes);
+            break;
+        case web::kMsgText: {
+            const std::string texte(m.begin() + 1, m.begin() + std::min<size_t>(m.size(), 64));
+            g->clavier.text(texte.c_str(), codes);
+            break;
+        }
+        case web::kMsgMouse:
+            souris(m);
+            entree = true;
+            break;
+        case web::kMsgHello:
+            g->encodeur.oublier();
+            envoyerImage(true);
+            break;
+        default:
+            break;
+        }
+    }
+    if (!codes.empty()) {
+        g->enAttente.insert(g->enAttente.end(), codes.begin(), codes.end());
+        entree = true;
+    }
+    if (keysIntoBuffer(g->enAttente, &g->prochain)) entree = true;
+    if (g->prochain == g->enAttente.size()) {
+        g->enAttente.clear();
+        g->prochain = 0;
+    }
+    return entree;
+}
+
+void fermer();
+
+bool ouvrir() {
+    if (g != nullptr && g->ouvert) return true;
+    if (g == nullptr) g = new Etat;
+    const char* adresse = std::getenv("VEK_WEB");
+    if (!g->serveur.demarrer(adresse && *adresse ? adresse : "127.0.0.1:8080", std::string(kPageWeb)))
+        return false;
+    g->ouvert = true;
+    std::fprintf(stderr, "vek: the screen is served at %s\n", g->serveur.url().c_str());
+    static bool enregistre = false;
+    if (!enregistre) std::atexit(fermer);
+    enregistre = true;
+    return true;
+}
+
+void fermer() {
+    if (g == nullptr || !g->ouvert) return;
+    envoyerImage(false);
+    g->serveur.vider(200);
+    g->serveur.envoyer(web::messageFin("L'application est terminée."));
+    g->serveur.fermerPage("L'application est terminée.");
+    g->serveur.arreter();
+    g->ouvert = false;
+    g->encodeur.oublier();
+    g->montre = 0xFFFFFFFF;
+}
+
+void presenter() {
+    if (g == nullptr || !g->ouvert) return;
+    const auto ecoule = std::chrono::steady_clock::now() - g->dernierEnvoi;
+    if (ecoule >= std::chrono::milliseconds(kIntervalleMs)) {
+        envoyerImage(false);
+        g->serveur.servir(0);
+    }
+}
+
+bool pomper(int timeoutMs) {
+    if (g == nullptr || !g->ouvert) return true;
+    envoyerImage(false);
+    // Keys still waiting for room are not news: the wait sleeps as asked.
+    bool entree = traiterRecus();
+    const auto limite = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(timeoutMs < 0 ? 1000 : timeoutMs);
+    do {
+        const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(
+            limite - std::chrono::steady_clock::now());
+        g->serveur.servir(entree ? 0 : int(std::max<int64_t>(0, reste.count())));
+        entree = traiterRecus() || entree;
+        envoyerImage(false);
+    } while (!entree && std::chrono::steady_clock::now() < limite);
+    // A page can always come (back): input is never over.
+    return true;
+}
+
+void montrer() {
+    if (g == nullptr || !g->ouvert) return;
+    envoyerImage(false);
+    g->serveur.vider(50);
+}
+
+} // namespace
+
+const Backend kBackendWeb{"web", ouvrir, fermer, presenter, pomper, montrer};
+
+} // namespace plat
+
+#endif // VEK_HAVE_WEB

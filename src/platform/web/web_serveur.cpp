@@ -1,0 +1,295 @@
+// The browser display's server on libwebsockets: the page over HTTP, the screen and the input
+// over one WebSocket, both behind the URL's token; the socket also behind the page's Origin.
+#if VEK_HAVE_WEB
+#include "platform/web/web_serveur.h"
+
+#include <libwebsockets.h>
+#include <sys/random.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace plat::web {
+namespace {
+
+constexpr size_t kMessageMax = 64 * 1024; // a page's input message is a few bytes
+constexpr char kProtocole[] = "vek";
+
+int rappelHttp(lws* wsi, lws_callback_reasons raison, void* user, void* in, size_t len) {
+    auto* s = static_cast<Serveur*>(lws_context_user(lws_get_context(wsi)));
+    if (s == nullptr) return lws_callback_http_dummy(wsi, raison, user, in, len);
+    return s->rappelHttp(wsi, raison, in, len);
+}
+
+int rappelSocket(lws* wsi, lws_callback_reasons raison, void* user, void* in, size_t len) {
+    auto* s = static_cast<Serveur*>(lws_context_user(lws_get_context(wsi)));
+    if (s == nullptr) return 0;
+    return s->rappelSocket(wsi, raison, in, len);
+}
+
+const lws_protocols kProtocoles[] = {
+    {"http", rappelHttp, 0, 0, 0, nullptr, 0},
+    {kProtocole, rappelSocket, 0, 4096, 0, nullptr, 0},
+    {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+
+// The same bytes, in a time that does not depend on where they differ.
+bool egauxConstant(const std::string& a, const char* b, size_t n) {
+    if (a.size() != n) return false;
+    unsigned char d = 0;
+    for (size_t i = 0; i < n; ++i) d |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return d == 0;
+}
+
+std::string jetonAleatoire() {
+    unsigned char octets[16];
+    size_t lu = 0;
+    while (lu < sizeof octets) {
+        const ssize_t n = getrandom(octets + lu, sizeof octets - lu, 0);
+        if (n <= 0) return {};
+        lu += size_t(n);
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string t;
+    for (unsigned char o : octets) {
+        t += kHex[o >> 4];
+        t += kHex[o & 15];
+    }
+    return t;
+}
+
+void journal(int niveau, const char* ligne) {
+    if (niveau & LLL_ERR) std::fprintf(stderr, "vek web: %s", ligne);
+}
+
+void reveiller(lws_sorted_usec_list_t*) {}
+
+} // namespace
+
+Serveur::~Serveur() { arreter(); }
+
+bool Serveur::demarrer(const std::string& adresse, std::string page) {
+    arreter();
+    const size_t deuxPoints = adresse.rfind(':');
+    std::string hote = deuxPoints == std::string::npos ? adresse : adresse.substr(0, deuxPoints);
+    const std::string port = deuxPoints == std::string::npos ? "8080" : adresse.substr(deuxPoints + 1);
+    if (hote.size() >= 2 && hote.front() == '[' && hote.back() == ']')
+        hote = hote.substr(1, hote.size() - 2);
+    char* fin = nullptr;
+    const long numero = std::strtol(port.c_str(), &fin, 10);
+    if (hote.empty() || port.empty() || *fin != '\0' || numero < 0 || numero > 65535) {
+        std::fprintf(stderr, "vek web: bad address '%s' (host:port expected)\n", adresse.c_str());
+        return false;
+    }
+    jeton_ = jetonAleatoire();
+    if (jeton_.empty()) {
+        std::fprintf(stderr, "vek web: no random source for the access token\n");
+        return false;
+    }
+    page_ = std::move(page);
+
+    lws_set_log_level(LLL_ERR, journal);
+    lws_context_creation_info info{};
+    info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS;
+    info.user = this;
+    contexte_ = lws_create_context(&info);
+    if (contexte_ == nullptr) {
+        std::fprintf(stderr, "vek web: cannot start the server\n");
+        return false;
+    }
+    lws_context_creation_info vh{};
+    vh.port = int(numero);
+    vh.iface = hote.c_str();
+    vh.protocols = kProtocoles;
+    vh.vhost_name = "vek";
+    hote_ = lws_create_vhost(contexte_, &vh);
+    if (hote_ == nullptr) {
+        std::fprintf(stderr, "vek web: cannot listen on %s\n", adresse.c_str());
+        arreter();
+        return false;
+    }
+    const std::string montre = hote.find(':') != std::string::npos ? "[" + hote + "]" : hote;
+    url_ = "http://" + montre + ":" + std::to_string(lws_get_vhost_listen_port(hote_)) +
+           "/?t=" + jeton_;
+    return true;
+}
+
+void Serveur::arreter() {
+    if (contexte_ != nullptr) lws_context_destroy(contexte_);
+    contexte_ = nullptr;
+    hote_ = nullptr;
+    controle_ = nullptr;
+    sortants_.clear();
+    octetsEnAttente_ = 0;
+    recus_.clear();
+}
+
+void Serveur::servir(int ms) {
+    if (contexte_ == nullptr) return;
+    if (ms <= 0) {
+        // Only what is pending: the wait is interrupted before it starts.
+        lws_cancel_service(contexte_);
+        lws_service(contexte_, 0);
+        return;
+    }
+    // The service call sleeps until the next scheduled event: a timer bounds the wait.
+    lws_sorted_usec_list_t reveil{};
+    lws_sul_schedule(contexte_, 0, &reveil, reveiller, lws_usec_t(ms) * 1000);
+    lws_service(contexte_, 0);
+    lws_sul_cancel(&reveil);
+}
+
+void Serveur::vider(int ms) {
+    for (int i = 0; i < ms && contexte_ != nullptr && controle_ != nullptr && octetsEnAttente_ > 0;
+         ++i)
+        servir(1);
+}
+
+bool Serveur::envoyer(const std::vector<uint8_t>& message) {
+    if (controle_ == nullptr) return false;
+    std::vector<uint8_t> m(LWS_PRE + message.size());
+    std::memcpy(m.data() + LWS_PRE, message.data(), message.size());
+    octetsEnAttente_ += message.size();
+    sortants_.push_back(std::move(m));
+    lws_callback_on_writable(controle_);
+    return true;
+}
+
+void Serveur::fermerPage(const std::string& raison) {
+    if (controle_ == nullptr) return;
+    raisonFermeture_ = raison.substr(0, 120);
+    fermer_ = true;
+    lws_callback_on_writable(controle_);
+    for (int i = 0; i < 200 && controle_ != nullptr; ++i) servir(1);
+}
+
+bool Serveur::jetonValide(lws* wsi) const {
+    char tampon[128];
+    const char* t = lws_get_urlarg_by_name(wsi, "t=", tampon, sizeof tampon);
+    return t != nullptr && egauxConstant(jeton_, t, std::strlen(t));
+}
+
+// A page of this server: its Origin names the host that the browser asked for, and that host is
+// one this server answers as.
+bool Serveur::origineValide(lws* wsi) const {
+    char origine[256], hote[256];
+    if (lws_hdr_copy(wsi, origine, sizeof origine, WSI_TOKEN_ORIGIN) <= 0) return false;
+    if (lws_hdr_copy(wsi, hote, sizeof hote, WSI_TOKEN_HOST) <= 0) return false;
+    const std::string attendu = std::string("http://") + hote;
+    if (attendu != origine) return false;
+    const std::string monHote = url_.substr(7, url_.find('/', 7) - 7);
+    if (monHote == hote) return true;
+    const std::string port = monHote.substr(monHote.rfind(':'));
+    const bool boucle = monHote.rfind("127.", 0) == 0 || monHote.rfind("[::1]", 0) == 0;
+    return boucle && std::string(hote) == "localhost" + port;
+}
+
+int Serveur::rappelHttp(lws* wsi, int raison, void* in, size_t len) {
+    switch (raison) {
+    case LWS_CALLBACK_HTTP: {
+        const char* chemin = static_cast<const char*>(in);
+        const bool existe = chemin != nullptr && std::strcmp(chemin, "/") == 0;
+        if (!existe || !jetonValide(wsi)) {
+            // Nothing else is served; the page itself only with the token.
+            if (lws_return_http_status(wsi, existe ? HTTP_STATUS_FORBIDDEN : HTTP_STATUS_NOT_FOUND,
+                                       nullptr))
+                return -1;
+            return lws_http_transaction_completed(wsi) ? -1 : 0;
+        }
+        unsigned char tampon[LWS_PRE + 1024];
+        unsigned char *debut = tampon + LWS_PRE, *p = debut, *fin = tampon + sizeof tampon - 1;
+        if (lws_add_http_common_headers(wsi, HTTP_STATUS_OK, "text/html; charset=utf-8",
+                                        page_.size(), &p, fin))
+            return 1;
+        const struct {
+            const char* nom;
+            const char* valeur;
+        } kEntetes[] = {
+            {"cache-control:", "no-store"},
+            {"referrer-policy:", "no-referrer"},
+            {"x-content-type-options:", "nosniff"},
+            {"x-frame-options:", "DENY"},
+            {"content-security-policy:",
+             "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
+             "connect-src 'self'; img-src data:"},
+        };
+        for (const auto& e : kEntetes)
+            if (lws_add_http_header_by_name(wsi, reinterpret_cast<const unsigned char*>(e.nom),
+                                            reinterpret_cast<const unsigned char*>(e.valeur),
+                                            int(std::strlen(e.valeur)), &p, fin))
+                return 1;
+        if (lws_finalize_write_http_header(wsi, debut, &p, fin)) return 1;
+        lws_callback_on_writable(wsi);
+        return 0;
+    }
+    case LWS_CALLBACK_HTTP_WRITEABLE: {
+        std::vector<unsigned char> corps(LWS_PRE + page_.size());
+        std::memcpy(corps.data() + LWS_PRE, page_.data(), page_.size());
+        if (lws_write(wsi, corps.data() + LWS_PRE, page_.size(), LWS_WRITE_HTTP_FINAL) !=
+            int(page_.size()))
+            return 1;
+        return lws_http_transaction_completed(wsi) ? -1 : 0;
+    }
+    default:
+        return lws_callback_http_dummy(wsi, static_cast<lws_callback_reasons>(raison), nullptr,
+                                       in, len);
+    }
+}
+
+int Serveur::rappelSocket(lws* wsi, int raison, void* in, size_t len) {
+    switch (raison) {
+    case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION:
+        // One controlling page at a time; a second one is refused.
+        return jetonValide(wsi) && origineValide(wsi) && controle_ == nullptr ? 0 : 1;
+    case LWS_CALLBACK_ESTABLISHED:
+        controle_ = wsi;
+        ++connexions_;
+        morceaux_.clear();
+        return 0;
+    case LWS_CALLBACK_CLOSED:
+        if (wsi == controle_) {
+            controle_ = nullptr;
+            sortants_.clear();
+            octetsEnAttente_ = 0;
+            fermer_ = false;
+        }
+        return 0;
+    case LWS_CALLBACK_RECEIVE: {
+        if (wsi != controle_) return -1;
+        if (lws_is_first_fragment(wsi)) morceaux_.clear();
+        if (morceaux_.size() + len > kMessageMax) return -1; // no page sends that much
+        const auto* octets = static_cast<const uint8_t*>(in);
+        morceaux_.insert(morceaux_.end(), octets, octets + len);
+        if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {
+            if (lws_frame_is_binary(wsi)) recus_.push_back(std::move(morceaux_));
+            morceaux_.clear();
+        }
+        return 0;
+    }
+    case LWS_CALLBACK_SERVER_WRITEABLE: {
+        if (wsi != controle_) return 0;
+        if (!sortants_.empty()) {
+            std::vector<uint8_t>& m = sortants_.front();
+            const size_t n = m.size() - LWS_PRE;
+            if (lws_write(wsi, m.data() + LWS_PRE, n, LWS_WRITE_BINARY) < int(n)) return -1;
+            octetsEnAttente_ -= n;
+            sortants_.pop_front();
+            if (!sortants_.empty() || fermer_) lws_callback_on_writable(wsi);
+            return 0;
+        }
+        if (fermer_) {
+            lws_close_reason(wsi, LWS_CLOSE_STATUS_GOINGAWAY,
+                             reinterpret_cast<unsigned char*>(raisonFermeture_.data()),
+                             raisonFermeture_.size());
+            return -1;
+        }
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace plat::web
+
+#endif // VEK_HAVE_WEB
