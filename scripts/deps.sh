@@ -12,6 +12,8 @@ packages=(
     zlib1g-dev                                # reading the compressed console fonts at build time
     console-data                              # bitmap fonts converted into the video drivers
     xauth xvfb                                # the demo in a virtual display when none is present
+    libwebsockets-dev                         # browser display backend (HTTP and WebSocket server)
+    nodejs chromium                           # browser display test: puppeteer-core drives Chromium
 )
 
 missing=()
@@ -24,4 +26,10 @@ if ((${#missing[@]})); then
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+# npm comes with some Node.js builds and is its own Debian package with others.
+if ! command -v npm >/dev/null 2>&1; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq npm >/dev/null
 fi

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+# The browser test's npm packages, at the versions of its lock file.
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 
 jobs=$(nproc)
 passed=0

@@ -1,0 +1,176 @@
+// The browser display end to end, in headless Chromium: the page shows exactly what the kernel
+// drew, keys reach the application, and the server refuses what does not come from its page.
+//   node --test navigateur.test.mjs   (VEK_BUILD: the build folder)
+import { test, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+import { PNG } from "pngjs";
+
+const build = process.env.VEK_BUILD;
+const chromium = process.env.VEK_CHROMIUM || "/usr/bin/chromium";
+const dossiers = [];
+after(() => dossiers.forEach((d) => rmSync(d, { recursive: true, force: true })));
+function dossier() {
+  const d = mkdtempSync(path.join(os.tmpdir(), "vekweb-"));
+  dossiers.push(d);
+  return d;
+}
+
+// Starts a program on the web display and resolves with the URL it prints.
+function lancer(programme, args, options = {}) {
+  const p = spawn(programme, args, {
+    cwd: options.cwd || dossier(),
+    env: { ...process.env, VEK_AFFICHAGE: "web", VEK_WEB: "127.0.0.1:0", ...(options.env || {}) },
+    stdio: ["pipe", "pipe", "pipe"],
+  });
+  p.sortie = "";
+  p.stdout.on("data", (d) => (p.sortie += d));
+  p.fin = new Promise((r) => p.on("exit", (code) => r(code)));
+  p.url = new Promise((resoudre, rejeter) => {
+    let err = "";
+    p.stderr.on("data", (d) => {
+      err += d;
+      const m = /served at (http:\/\/\S+)/.exec(err);
+      if (m) resoudre(m[1]);
+    });
+    p.on("exit", (code) => rejeter(new Error(`exited ${code} before serving: ${err}`)));
+  });
+  return p;
+}
+
+async function navigateur() {
+  const racine = process.getuid && process.getuid() === 0;
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", ...(racine ? ["--no-sandbox"] : [])],
+  });
+}
+
+async function premiereImage(page) {
+  await page.waitForFunction(() => window.vek && window.vek.images > 0, { timeout: 10000 });
+}
+
+// The canvas's own pixels (at the mode's size), as RGB.
+async function pixelsPage(page) {
+  const b64 = await page.evaluate(() => {
+    const c = document.getElementById("ecran");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let s = "";
+    for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+    return [c.width, c.height, btoa(s)];
+  });
+  return { largeur: b64[0], hauteur: b64[1], rgb: Buffer.from(b64[2], "base64") };
+}
+
+function pixelsPng(fichier) {
+  const png = PNG.sync.read(readFileSync(fichier));
+  const rgb = Buffer.alloc(png.width * png.height * 3);
+  for (let i = 0, j = 0; i < png.data.length; i += 4, j += 3) png.data.copy(rgb, j, i, i + 3);
+  return { largeur: png.width, hauteur: png.height, rgb };
+}
+
+// A WebSocket handshake by hand, so that the Origin can be anything.
+function poignee(url, origine) {
+  const u = new URL(url);
+  return new Promise((resoudre) => {
+    const s = net.connect(+u.port, u.hostname, () => {
+      s.write(`GET /ws${u.search} HTTP/1.1\r\nHost: ${u.host}\r\nUpgrade: websocket\r\n` +
+              `Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n` +
+              `Sec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: vek\r\n` +
+              (origine ? `Origin: ${origine}\r\n` : "") + "\r\n");
+    });
+    let recu = "";
+    s.on("data", (d) => {
+      recu += d.toString("latin1");
+      if (recu.includes("\r\n\r\n")) resoudre({ statut: +recu.split(" ")[1], socket: s });
+    });
+    s.on("close", () => resoudre({ statut: 0, socket: s }));
+    s.on("error", () => resoudre({ statut: 0, socket: s }));
+  });
+}
+
+test("the page shows exactly what the kernel drew, and a key ends the viewer", async () => {
+  const voir = path.join(build, "examples/vekvoir");
+  const reference = path.join(dossier(), "reference.png");
+  const r = spawnSync(voir, ["-o", reference], { cwd: dossier(),
+    env: { ...process.env, VEK_AFFICHAGE: "headless" } });
+  assert.equal(r.status, 0, String(r.stderr));
+
+  const p = lancer(voir, []);
+  const url = await p.url;
+  const b = await navigateur();
+  try {
+    const page = await b.newPage();
+    await page.setViewport({ width: 1400, height: 1000 });
+    await page.goto(url);
+    await premiereImage(page);
+    await page.screenshot({ path: path.join(build, "tests/web-viewer.png") });
+    const vu = await pixelsPage(page), attendu = pixelsPng(reference);
+    assert.deepEqual([vu.largeur, vu.hauteur], [attendu.largeur, attendu.hauteur]);
+    assert.ok(vu.rgb.equals(attendu.rgb), "the canvas differs from the headless screenshot");
+    // Whole-number scale, crisp: the canvas is shown at a multiple of its size.
+    const taille = await page.evaluate(() => {
+      const c = document.getElementById("ecran").getBoundingClientRect();
+      return [c.width * devicePixelRatio, c.height * devicePixelRatio];
+    });
+    assert.equal(taille[0] % vu.largeur, 0);
+    assert.equal(taille[1] % vu.hauteur, 0);
+
+    await page.keyboard.press("Enter");
+    assert.equal(await p.fin, 0);
+    await page.waitForFunction(() => window.vek.fin !== null || !window.vek.ouvert, { timeout: 5000 });
+    const etat = await page.$eval("#etat", (e) => e.textContent);
+    assert.match(etat, /terminée/);
+  } finally {
+    await b.close();
+    p.kill();
+  }
+});
+
+test("requests without the token, from another origin, or a second page are refused", async () => {
+  const p = lancer(path.join(build, "examples/vekvoir"), []);
+  const url = await p.url;
+  try {
+    const u = new URL(url);
+    const sans = new URL(url);
+    sans.search = "";
+    assert.equal((await fetch(sans)).status, 403);
+    assert.equal((await fetch(`${u.origin}/?t=${"0".repeat(32)}`)).status, 403);
+    assert.equal((await fetch(`${u.origin}/etc/passwd${u.search}`)).status, 404);
+    const ok = await fetch(url);
+    assert.equal(ok.status, 200);
+    assert.match(ok.headers.get("content-security-policy"), /default-src 'none'/);
+
+    assert.notEqual((await poignee(url, "http://evil.example")).statut, 101);
+    assert.notEqual((await poignee(url, null)).statut, 101);
+    const sansJeton = url.replace(/t=[0-9a-f]+/, "t=");
+    assert.notEqual((await poignee(sansJeton, u.origin)).statut, 101);
+
+    // A malformed frame closes that connection; the application goes on serving.
+    const bon = await poignee(url, u.origin);
+    assert.equal(bon.statut, 101);
+    const ferme = new Promise((r) => bon.socket.on("close", r));
+    bon.socket.write(Buffer.from([0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff]));
+    await ferme;
+
+    // One controlling page: while it is there, a second connection is refused.
+    const premier = await poignee(url, u.origin);
+    assert.equal(premier.statut, 101);
+    assert.notEqual((await poignee(url, u.origin)).statut, 101);
+    premier.socket.destroy();
+    await new Promise((r) => setTimeout(r, 200));
+    assert.equal(p.exitCode, null, "the application ended");
+    const apres = await poignee(url, u.origin);
+    assert.equal(apres.statut, 101);
+    apres.socket.destroy();
+  } finally {
+    p.kill();
+  }
+});
