@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/backends.h"
@@ -39,6 +40,10 @@ struct Fenetre {
 };
 Fenetre g;
 
+// Asked by the program; they outlive the window.
+std::string gTitre = "vek";
+int gEchelle = 0;
+
 // Whole factors (sx, sy) for an image of w x h in an area of aw x ah: the pair whose shape is
 // nearest 4:3 (too wide and too tall weigh alike: the distance of the logarithms), then the
 // largest; 1 x 1 when nothing fits.
@@ -66,6 +71,12 @@ int SDLCALL surveiller(void*, SDL_Event* e) {
     if (e->type == SDL_WINDOWEVENT && (e->window.event == SDL_WINDOWEVENT_EXPOSED ||
                                        e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
         g.aRedessiner = true;
+    if (e->type == SDL_KEYDOWN && !e->key.repeat && g.fenetre &&
+        sdlIsFullscreenKey(e->key.keysym.sym, e->key.keysym.mod)) {
+        const bool plein = (SDL_GetWindowFlags(g.fenetre) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(g.fenetre, plein ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        g.aRedessiner = true;
+    }
     return 1;
 }
 
@@ -79,7 +90,10 @@ void ajusterFenetre(int w, int h) {
     int ecran = SDL_GetWindowDisplayIndex(g.fenetre);
     if (SDL_GetDisplayUsableBounds(ecran < 0 ? 0 : ecran, &bureau) != 0) return;
     int sx, sy;
-    facteurs(w, h, int(bureau.w * 0.9 * densite), int(bureau.h * 0.9 * densite), &sx, &sy);
+    if (gEchelle > 0)
+        facteurs(w, h, gEchelle * w, std::max(h, gEchelle * w * 3 / 4), &sx, &sy);
+    else
+        facteurs(w, h, int(bureau.w * 0.9 * densite), int(bureau.h * 0.9 * densite), &sx, &sy);
     SDL_SetWindowSize(g.fenetre, int(std::ceil(sx * w / densite)),
                       int(std::ceil(sy * h / densite)));
     SDL_SetWindowPosition(g.fenetre, SDL_WINDOWPOS_CENTERED_DISPLAY(ecran < 0 ? 0 : ecran),
@@ -158,7 +172,7 @@ bool ouvrir() {
             h *= k;
         }
     }
-    g.fenetre = SDL_CreateWindow("vek", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    g.fenetre = SDL_CreateWindow(gTitre.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     // No vsync: presenting is already limited, and drawing must not wait for the screen.
     if (g.fenetre) g.rendu = SDL_CreateRenderer(g.fenetre, -1, SDL_RENDERER_ACCELERATED);
@@ -211,11 +225,23 @@ const Backend kBackendSdl{"sdl", ouvrir, fermer, presenter, pomper, montrer};
 
 unsigned sdlFramesShown() { return g.images; }
 
+void windowSetTitle(const char* titre) {
+    gTitre = titre;
+    if (g.fenetre) SDL_SetWindowTitle(g.fenetre, titre);
+}
+
+void windowSetScale(int facteur) {
+    gEchelle = facteur < 0 ? 0 : facteur;
+    if (g.fenetre && g.largeur > 0) ajusterFenetre(g.largeur, g.hauteur);
+}
+
 } // namespace plat
 #else
 #include "platform/backends.h"
 
 namespace plat {
 unsigned sdlFramesShown() { return 0; }
+void windowSetTitle(const char*) {}
+void windowSetScale(int) {}
 } // namespace plat
 #endif

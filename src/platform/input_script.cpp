@@ -360,6 +360,17 @@ bool scriptPending() {
     return g.topsEnAttente > 0 || g.touche < g.touches.size() || g.suivante < g.etapes.size();
 }
 
+const std::string& scriptName() { return g.nom; }
+
+int scriptNextLine() {
+    if (!g.charge) chargerEnvironnement();
+    // Keys of a step still waiting for the buffer, or time of a clock step, belong to the step
+    // just taken.
+    if ((g.touche < g.touches.size() || g.topsEnAttente > 0) && g.suivante > 0)
+        return g.etapes[g.suivante - 1].ligne;
+    return g.suivante < g.etapes.size() ? g.etapes[g.suivante].ligne : 0;
+}
+
 bool scriptPump(int timeoutMs) {
     if (!g.charge) chargerEnvironnement();
     if (timeoutMs == 0) return scriptPending();

@@ -26,6 +26,9 @@ bool scriptCheck(const std::string& text, std::string* error);
 void scriptReset();
 // Whether scripted steps (or time of a clock step) remain.
 bool scriptPending();
+// The script's name and the line of its first step not played yet (0 when none is left).
+const std::string& scriptName();
+int scriptNextLine();
 
 // The BIOS key code of a key name of the kernel ("RC", "^F1", "!A", "_é" with the character in
 // code page 850; "_" alone is the space bar); false when it names no key.

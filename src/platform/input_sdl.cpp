@@ -203,6 +203,7 @@ void traiter(const SDL_Event& e) {
         gFermee = true;
         break;
     case SDL_KEYDOWN:
+        if (sdlIsFullscreenKey(e.key.keysym.sym, e.key.keysym.mod)) break; // the window's own
         gClavier.keyDown(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod, codes);
         keySetShiftState(SdlKeyTranslator::shiftState(e.key.keysym.mod));
         break;
@@ -244,6 +245,11 @@ void traiter(const SDL_Event& e) {
 } // namespace
 
 void sdlSetWindowToMode(SdlWindowToMode convert) { gConvertir = convert; }
+
+bool sdlIsFullscreenKey(int32_t keycode, uint16_t mod) {
+    return (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0 &&
+           (mod & (KMOD_CTRL | KMOD_SHIFT)) == 0;
+}
 
 bool sdlPump(int timeoutMs) {
     // Keys that went into the buffer now are news: no sleep. Keys still waiting for room are
@@ -428,6 +434,7 @@ namespace plat {
 
 bool sdlPump(int) { return true; }
 void sdlSetWindowToMode(SdlWindowToMode) {}
+bool sdlIsFullscreenKey(int32_t, uint16_t) { return false; }
 uint8_t SdlKeyTranslator::shiftState(uint16_t) { return 0; }
 void SdlKeyTranslator::keyDown(int, int32_t, uint16_t, std::vector<uint16_t>&) {}
 void SdlKeyTranslator::keyUp(int, int32_t, uint16_t, std::vector<uint16_t>&) {}

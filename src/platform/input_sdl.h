@@ -16,6 +16,10 @@ bool sdlPump(int timeoutMs);
 using SdlWindowToMode = void (*)(int windowX, int windowY, int* modeX, int* modeY);
 void sdlSetWindowToMode(SdlWindowToMode convert);
 
+// Alt+Enter toggles the window between its size and the full screen; the key goes to nobody else
+// (the BIOS code it would give, 1C00h, has no key name).
+bool sdlIsFullscreenKey(int32_t keycode, uint16_t mod);
+
 // The keyboard translation, without SDL calls so that it can be tried on tables of events: SDL
 // scancodes (SDL_Scancode), keycodes (SDL_Keycode) and modifiers (SDL_Keymod) in, BIOS key codes
 // (scan code high, character low) out, as the BIOS with the user's keyboard layout would give.

@@ -29,4 +29,10 @@ void backendSettle();
 // Tests: forget the choice so that the next backend() chooses again.
 void backendReset();
 
+// The window's title (UTF-8) and its starting scale (0: the largest whole scale that fits the
+// desktop; n: n times the mode's width, its height as close to 4:3 as whole factors allow), for the
+// window open now or the one opened later. Without a window they change nothing.
+void windowSetTitle(const char* title);
+void windowSetScale(int factor);
+
 } // namespace plat

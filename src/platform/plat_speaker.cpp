@@ -10,6 +10,10 @@
 
 #if VEK_HAVE_SDL
 #include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
 #endif
 
 namespace plat {
@@ -26,10 +30,24 @@ enum class Audio { PasEssaye, Ouvert, Indisponible };
 Audio audio = Audio::PasEssaye;
 SDL_AudioDeviceID peripherique = 0;
 
+// Whether a sound server or a sound card is there to play to. Without one, SDL's fallback to
+// ALSA fills standard error with the sound library's complaints: the beep is silent instead.
+// A user who names an SDL audio driver gets it tried in any case.
+bool sonPresent() {
+    if (std::getenv("SDL_AUDIODRIVER") != nullptr || std::getenv("PULSE_SERVER") != nullptr)
+        return true;
+    struct stat s {};
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run != nullptr)
+        for (const char* prise : {"/pulse/native", "/pipewire-0"})
+            if (stat((std::string(run) + prise).c_str(), &s) == 0) return true;
+    return stat("/dev/snd", &s) == 0 && S_ISDIR(s.st_mode);
+}
+
 bool ouvrirAudio() {
     if (audio == Audio::PasEssaye) {
         audio = Audio::Indisponible;
         if (std::strcmp(backend().name, "sdl") != 0) return false;
+        if (!sonPresent()) return false;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec voulu{};
         voulu.freq = kFrequenceEchantillons;

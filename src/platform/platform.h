@@ -13,3 +13,4 @@
 #include "platform/plat_process.h"
 #include "platform/plat_speaker.h"
 #include "platform/plat_video.h"
+#include "platform/plat_watch.h"

@@ -1,7 +1,7 @@
 // vekcmd: loads the kernel file and sends it command lines from a script or standard input,
 // printing each result code and what the exchange block then holds.
 //
-//   vekcmd [--noyau libvek.so] [SCRIPT]
+//   vekcmd [--noyau KERNEL] [SCRIPT]
 //
 // One command per line; an optional data text follows " | " ("REM NOM | Dupont"). Lines starting
 // with "#" are comments. Scripts are UTF-8; the kernel receives code page 850.
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "outil.h"
 #include "platform/plat_charset.h"
 #include "vek/vek.h"
 
@@ -49,22 +50,42 @@ void montrerBloc(const VekEchange& b) {
                 b.langue);
 }
 
+const char kUsage[] = "usage: vekcmd [--noyau KERNEL] [SCRIPT]\n";
+
+const char kAide[] =
+    "usage: vekcmd [--noyau KERNEL] [SCRIPT]\n"
+    "Loads the kernel file and sends it the command lines of SCRIPT (standard input without\n"
+    "one), printing each result code and the exchange block. One command per line; a data\n"
+    "text follows \" | \" (REM NOM | Dupont); '#' starts a comment line.\n"
+    "\n"
+    "  --noyau KERNEL  the kernel file to load (default: " VEK_NOYAU " of the build tree,\n"
+    "                  of this program's prefix, or of the loader's search path)\n"
+    "  -h, --help      this help\n"
+    "  --version       the version\n"
+    "\n"
+    "Exit codes: 0 every line was sent, 1 the kernel or the script cannot be loaded, 2 a wrong\n"
+    "command line, 3 the kernel waited for input that a headless input script could not give,\n"
+    "4 the input script (VEK_ENTREES) has an error.\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
+    outil::optionsCommunes(argc, argv, "vekcmd", kAide);
     std::string noyau;
     const char* script = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--noyau") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--noyau") == 0) {
+            if (i + 1 == argc) return outil::erreurUsage("vekcmd", "--noyau needs a file", kUsage);
             noyau = argv[++i];
-        } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-            std::puts(
-                "usage: vekcmd [--noyau libvek.so] [SCRIPT]  (standard input without SCRIPT)");
-            return 0;
+        } else if (argv[i][0] == '-' && argv[i][1] != 0) {
+            return outil::erreurUsage("vekcmd", std::string("unknown option '") + argv[i] + "'", kUsage);
+        } else if (script != nullptr) {
+            return outil::erreurUsage("vekcmd", "one script at most", kUsage);
         } else {
             script = argv[i];
         }
     }
+    if (script != nullptr && std::strcmp(script, "-") == 0) script = nullptr;
     void* module = nullptr;
     std::vector<std::string> essais =
         noyau.empty() ? cheminsNoyau(argv[0]) : std::vector<std::string>{noyau};
@@ -73,7 +94,7 @@ int main(int argc, char** argv) {
     }
     if (module == nullptr) {
         std::fprintf(stderr, "vekcmd: cannot load the kernel file: %s\n", dlerror());
-        return 2;
+        return outil::kEchec;
     }
     using Init = VekCmdEntree (*)(VekEchange*, VekTableInit*);
     auto init = reinterpret_cast<Init>(dlsym(module, "VEKINITOVL"));
@@ -82,7 +103,7 @@ int main(int argc, char** argv) {
     VekCmdEntree entree = init ? init(&bloc, &table) : nullptr;
     if (entree == nullptr) {
         std::fprintf(stderr, "vekcmd: the kernel refused its initialisation\n");
-        return 2;
+        return outil::kEchec;
     }
 
     std::ifstream fichier;
@@ -90,7 +111,7 @@ int main(int argc, char** argv) {
         fichier.open(script);
         if (!fichier) {
             std::fprintf(stderr, "vekcmd: cannot read %s\n", script);
-            return 2;
+            return outil::kEchec;
         }
     }
     std::istream& entrees = script ? static_cast<std::istream&>(fichier) : std::cin;

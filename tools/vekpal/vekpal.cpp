@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "outil.h"
+
 namespace {
 
 const char* const kNoms[16] = {"noir",       "bleu",         "vert",      "cyan",
@@ -139,8 +141,12 @@ std::string versPal(const std::string& texte, const std::string& source) {
 }
 
 std::string versTexte(const std::string& octets, const std::string& source) {
+    if (const std::string genre = outil::autreGenre(std::string_view(octets).substr(0, 32));
+        !genre.empty())
+        echec(source + ": not a palette file: " + genre +
+              (genre == "a text file" ? " (topal reads palette texts)" : ""));
     if (octets.size() < 32)
-        echec(source + ": a palette file holds at least 32 bytes, this one " +
+        echec(source + ": not a palette file: one holds at least 32 bytes, this one " +
               std::to_string(octets.size()));
     std::ostringstream t;
     t << "# vek palette record (vekpal)\n";
@@ -173,22 +179,33 @@ std::string versTexte(const std::string& octets, const std::string& source) {
     return t.str();
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: vekpal topal IN.txt OUT.PAL\n       vekpal totext IN.PAL OUT.txt\n"
-                         "  ('-' for the standard input or output)\n");
-    return 2;
-}
+const char kUsage[] = "usage: vekpal topal IN.txt OUT.PAL\n"
+                      "       vekpal totext IN.PAL OUT.txt\n";
+
+const char kAide[] =
+    "usage: vekpal topal IN.txt OUT.PAL\n"
+    "       vekpal totext IN.PAL OUT.txt\n"
+    "Palette records (.PAL) from a readable text and back; '-' names the standard input or\n"
+    "output. .PAL -> text -> .PAL gives back the same bytes.\n"
+    "\n"
+    "  -h, --help     this help\n"
+    "  --version      the version\n"
+    "\n"
+    "Exit codes: 0 done, 1 an input is wrong or a file cannot be read or written, 2 a wrong\n"
+    "command line.\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return usage();
+    outil::optionsCommunes(argc, argv, "vekpal", kAide);
+    if (argc < 2) return outil::erreurUsage("vekpal", "a command is needed", kUsage);
     const std::string commande = argv[1];
+    if (commande != "topal" && commande != "totext")
+        return outil::erreurUsage("vekpal", "unknown command '" + commande + "'", kUsage);
+    if (argc != 4) return outil::erreurUsage("vekpal", commande + " takes two files", kUsage);
     if (commande == "topal")
         ecrire(argv[3], versPal(lire(argv[2]), argv[2]));
-    else if (commande == "totext")
-        ecrire(argv[3], versTexte(lire(argv[2]), argv[2]));
     else
-        return usage();
-    return 0;
+        ecrire(argv[3], versTexte(lire(argv[2]), argv[2]));
+    return outil::kSucces;
 }

@@ -4,6 +4,7 @@
 // .PMP -> PNG -> .PMP gives the same bytes.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "outil.h"
 
 namespace {
 
@@ -86,7 +89,11 @@ void poserMot(std::vector<uint8_t>& o, uint16_t v) {
 Image lirePmp(const char* nom) {
     std::vector<uint8_t> o;
     if (!lireFichier(nom, o)) echec(std::string(nom) + ": cannot read the file");
-    if (o.size() < 8) echec(std::string(nom) + ": shorter than the 8-byte header");
+    const std::string_view debut(reinterpret_cast<const char*>(o.data()), std::min<size_t>(o.size(), 8));
+    if (const std::string genre = outil::autreGenre(debut); !genre.empty())
+        echec(std::string(nom) + ": not a .PMP bitmap: " + genre +
+              (genre == "a PNG image" ? " (topmp converts it)" : ""));
+    if (o.size() < 8) echec(std::string(nom) + ": not a .PMP bitmap: shorter than the 8-byte header");
     Image im;
     im.mot0 = mot(o, 0);
     uint16_t octetsLigne = mot(o, 2), hauteur = mot(o, 4);
@@ -98,7 +105,8 @@ Image lirePmp(const char* nom) {
     const size_t pas = static_cast<size_t>(octetsLigne) * (planaire ? 4 : 1);
     const size_t attendu = 8 + pas * hauteur;
     if (o.size() < attendu)
-        echec(std::string(nom) + ": the header gives " + std::to_string(hauteur) + " rows of " +
+        echec(std::string(nom) + ": not a .PMP bitmap, or a truncated one: the header gives " +
+              std::to_string(hauteur) + " rows of " +
               std::to_string(pas) + " bytes, the file holds only " +
               std::to_string((o.size() - 8) / pas));
     im.largeur = octetsLigne * 8;
@@ -339,22 +347,32 @@ void vers_pmp(const char* entree, const char* sortie, int plansDemandes, bool tr
     ecrirePmp(im, sortie);
 }
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: vekpmp topmp [-1 | -4] [--tramer] IN.png OUT.PMP\n"
-                 "       vekpmp topng IN.PMP OUT.png\n"
-                 "  -1, -4     one plane (black and white) or four planes (16 colours);\n"
-                 "             default: as recorded by topng, else one plane when the image\n"
-                 "             is only black and white\n"
-                 "  --tramer   dither to the colours instead of taking the nearest one\n");
-    return 2;
-}
+const char kUsage[] = "usage: vekpmp topmp [-1 | -4] [--tramer] IN.png OUT.PMP\n"
+                      "       vekpmp topng IN.PMP OUT.png\n";
+
+const char kAide[] =
+    "usage: vekpmp topmp [-1 | -4] [--tramer] IN.png OUT.PMP\n"
+    "       vekpmp topng IN.PMP OUT.png\n"
+    "PNG images to .PMP bitmaps (the 16 EGA colours) and back; .PMP -> PNG -> .PMP gives back\n"
+    "the same bytes.\n"
+    "\n"
+    "  -1, -4         one plane (black and white) or four planes (16 colours); default: as\n"
+    "                 recorded by topng, else one plane when the image is only black and white\n"
+    "  --tramer       dither to the colours instead of taking the nearest one\n"
+    "  -h, --help     this help\n"
+    "  --version      the version\n"
+    "\n"
+    "Exit codes: 0 done, 1 an input is wrong or a file cannot be read or written, 2 a wrong\n"
+    "command line.\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    outil::optionsCommunes(argc, argv, "vekpmp", kAide);
+    if (argc < 2) return outil::erreurUsage("vekpmp", "a command is needed", kUsage);
     const std::string commande = argv[1];
+    if (commande != "topmp" && commande != "topng")
+        return outil::erreurUsage("vekpmp", "unknown command '" + commande + "'", kUsage);
     std::vector<const char*> fichiers;
     int plans = 0;
     bool tramer = false;
@@ -367,18 +385,17 @@ int main(int argc, char** argv) {
         else if (a == "--tramer")
             tramer = true;
         else if (a.size() > 1 && a[0] == '-')
-            return usage();
+            return outil::erreurUsage("vekpmp", "unknown option '" + a + "'", kUsage);
         else
             fichiers.push_back(argv[i]);
     }
-    if (fichiers.size() != 2) return usage();
+    if (fichiers.size() != 2) return outil::erreurUsage("vekpmp", commande + " takes two files", kUsage);
     if (commande == "topmp") {
         vers_pmp(fichiers[0], fichiers[1], plans, tramer);
-    } else if (commande == "topng") {
-        if (plans || tramer) return usage();
-        ecrirePng(lirePmp(fichiers[0]), fichiers[1]);
     } else {
-        return usage();
+        if (plans || tramer)
+            return outil::erreurUsage("vekpmp", "topng takes no option", kUsage);
+        ecrirePng(lirePmp(fichiers[0]), fichiers[1]);
     }
-    return 0;
+    return outil::kSucces;
 }
