@@ -482,7 +482,7 @@ int main(int argc, char** argv) {
     }
     fichierTrier(&clients);
 
-    void* module = dlopen("libvek.so.3", RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(VEK_NOYAU, RTLD_NOW | RTLD_LOCAL);
     if (module == NULL) {
         fprintf(stderr, "clients: cannot load the kernel: %s\n", dlerror());
         return 1;
