@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# One scripted run of the client file application: clients_e2e.sh CASE PROGRAM SOURCES PRELOAD.
+# The run happens in a fresh folder holding a copy of the sample CLIENTS.DAT; screenshots stay
+# there when VEK_GARDER names a folder to copy them to.
+set -euo pipefail
+cas=$1 programme=$2 sources=$3 panne=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$sources/CLIENTS.DAT" CLIENTS.DAT
+cp CLIENTS.DAT avant.dat
+
+lancer() { # runs the program on the script in entrees.txt; expects exit code 0
+    local rc=0
+    VEK_ENTREES=entrees.txt "$@" "$programme" > sortie.txt 2> erreurs.txt || rc=$?
+    if [ "$rc" -ne 0 ]; then
+        cat sortie.txt erreurs.txt
+        echo "exit code $rc"
+        exit 1
+    fi
+    if [ -n "${VEK_GARDER:-}" ]; then mkdir -p "$VEK_GARDER" && cp -- *.png "$VEK_GARDER"/ 2>/dev/null || true; fi
+}
+inchange() {
+    cmp -s avant.dat CLIENTS.DAT || { diff avant.dat CLIENTS.DAT; echo "the data file changed"; exit 1; }
+}
+attendu() { # the data file equals the sample with sed expression $1 applied
+    sed "$1" avant.dat > attendu.dat
+    cmp -s attendu.dat CLIENTS.DAT || { diff attendu.dat CLIENTS.DAT; echo "unexpected data file"; exit 1; }
+}
+sans_temporaire() {
+    [ ! -e 'CLIENTS.$$$' ] || { echo "temporary file left behind"; exit 1; }
+}
+bernard='^3;2;BERNARD;Luc;13001;MARSEILLE;15\/07\/92;310.50;N;N;O;2$'
+
+case $cas in
+modifier_enregistrer)
+    # The first client's credit becomes 2500,00, "Abonné" is ticked, and the card is saved.
+    cat > entrees.txt <<'SCRIPT'
+touche RC
+touche TAB TAB TAB TAB TAB
+touche ^BS
+texte 2500,00
+touche TAB TAB
+touche _
+ecran fiche-modifiee.png
+touche F10
+ecran liste-apres.png
+touche F10
+SCRIPT
+    lancer
+    attendu "s/$bernard/3;2;BERNARD;Luc;13001;MARSEILLE;15\/07\/92;2500.00;O;N;O;2/"
+    sans_temporaire
+    ;;
+echap_abandonne)
+    # Changes typed into the card and then Escape: nothing is written.
+    cat > entrees.txt <<'SCRIPT'
+touche FLB FLB
+touche RC
+texte ZZ
+touche TAB TAB TAB TAB TAB
+touche ^BS
+texte 1
+touche ESC
+touche F10
+SCRIPT
+    lancer
+    inchange
+    sans_temporaire
+    ;;
+supprimer_demande)
+    # Delete asks first: "Non" (Escape) keeps the client, "Oui" deletes it.
+    cat > entrees.txt <<'SCRIPT'
+touche DEL
+ecran confirmation.png
+touche ESC
+touche DEL
+touche _o
+touche F10
+SCRIPT
+    lancer
+    attendu "/$bernard/d"
+    ;;
+date_refusee)
+    # 31/04/91 does not exist: the message window says so, the card is not saved, the focus goes
+    # back to the date; a valid date typed there is then saved.
+    cat > entrees.txt <<'SCRIPT'
+touche RC
+touche TAB TAB TAB TAB
+texte 310491
+touche F10
+ecran message-date.png
+touche RC
+texte 010491
+touche F10
+touche F10
+SCRIPT
+    lancer
+    attendu "s/$bernard/3;2;BERNARD;Luc;13001;MARSEILLE;01\/04\/91;310.50;N;N;O;2/"
+    ;;
+panne_ecriture)
+    # The disk is full while the file is saved: the disk error window comes (twice: once more
+    # after "R"), the previous file is intact and no temporary file is left.
+    cat > entrees.txt <<'SCRIPT'
+touche RC
+touche TAB TAB TAB TAB TAB
+texte 7
+touche F10
+ecran erreur-disque.png
+touche _r
+touche ESC
+touche ESC
+touche F10
+SCRIPT
+    lancer env LD_PRELOAD="$panne" PANNE_FICHIER='CLIENTS.$$$'
+    inchange
+    sans_temporaire
+    n=$(grep -c 'No space left on device' erreurs.txt || true)
+    [ "$n" -eq 2 ] || { cat erreurs.txt; echo "expected the disk error twice, got $n"; exit 1; }
+    ;;
+parcourir_ega)
+    # The whole demo script on EGA (29 rows): every window it opens, and the save it makes.
+    cp "$sources/demo.txt" entrees.txt
+    lancer env VEK_ADAPTATEUR=EGA
+    for f in clients-1-liste clients-3-fiche clients-6-aide clients-7-english; do
+        [ -s "$f.png" ] || { echo "$f.png not written"; exit 1; }
+    done
+    ;;
+*)
+    echo "unknown case $cas"
+    exit 2
+    ;;
+esac
+echo "clients $cas: ok"
