@@ -14,6 +14,7 @@ packages=(
     xauth xvfb                                # the demo in a virtual display when none is present
     libwebsockets-dev                         # browser display backend (HTTP and WebSocket server)
     nodejs chromium                           # browser display test: puppeteer-core drives Chromium
+    python3 python3-pytest                    # the Python binding and its tests
 )
 
 missing=()
