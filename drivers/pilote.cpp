@@ -57,21 +57,53 @@ inline bool borner(int& a, int& b, int limite) {
     return true;
 }
 
+constexpr uint64_t kOctets = 0x0101010101010101ull; // one byte value in each byte of a word
+
+// Sets n bytes to the byte repeated in 'motif'. Short spans take 8-byte stores (the last one
+// overlapping the one before); longer ones a call of the C library's memset, whose vector stores
+// beat the string instruction a compiler puts inline for rows of a window.
+inline void remplirOctets(uint8_t* p, uint64_t motif, size_t n) {
+    if (n >= 64) {
+        std::memset(p, int(motif & 0xFF), n);
+    } else if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(p + i, &motif, 8);
+        std::memcpy(p + n - 8, &motif, 8);
+    } else if (n >= 4) {
+        const uint32_t m = uint32_t(motif);
+        std::memcpy(p, &m, 4);
+        std::memcpy(p + n - 4, &m, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) p[i] = uint8_t(motif);
+    }
+}
+
+// Inverts the colour bits of n bytes, a word at a time.
+inline void inverserOctets(uint8_t* p, size_t n) {
+    constexpr uint64_t kInverse = 15 * kOctets;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        v ^= kInverse;
+        std::memcpy(p + i, &v, 8);
+    }
+    for (; i < n; ++i) p[i] ^= 15;
+}
+
 void remplir(int c, int x0, int y0, int x1, int y1) {
     if (!borner(x0, x1, kG.largeur) || !borner(y0, y1, kG.hauteur)) return;
-    bool inverse = c == -1;
-    uint8_t v = couleur(c);
-    if (!inverse && x0 == 0 && x1 == kG.largeur - 1) { // whole rows: one block of memory
-        std::memset(&gMemoire->pixels[size_t(y0) * kG.largeur], v,
-                    size_t(y1 - y0 + 1) * kG.largeur);
-        return;
-    }
-    for (int y = y0; y <= y1; ++y) {
-        uint8_t* ligne = &gMemoire->pixels[size_t(y) * kG.largeur];
+    const bool inverse = c == -1;
+    const uint64_t motif = couleur(c) * kOctets;
+    // Whole rows are one block of memory.
+    const bool lignesEntieres = x0 == 0 && x1 == kG.largeur - 1;
+    const size_t n = lignesEntieres ? size_t(y1 - y0 + 1) * kG.largeur : size_t(x1 - x0 + 1);
+    const int fin = lignesEntieres ? y0 : y1;
+    for (int y = y0; y <= fin; ++y) {
+        uint8_t* ligne = &gMemoire->pixels[size_t(y) * kG.largeur + x0];
         if (inverse)
-            for (int x = x0; x <= x1; ++x) ligne[x] ^= 15;
+            inverserOctets(ligne, n);
         else
-            std::memset(ligne + x0, v, size_t(x1 - x0 + 1));
+            remplirOctets(ligne, motif, n);
     }
 }
 
@@ -79,8 +111,13 @@ void ligne(int c, int x0, int y0, int x1, int y1) {
     if (x0 == x1) {
         if (!borner(x0, x1, kG.largeur) || !borner(y0, y1, kG.hauteur)) return;
         uint8_t* p = &gMemoire->pixels[size_t(y0) * kG.largeur + x0];
-        uint8_t v = couleur(c);
-        for (int y = y0; y <= y1; ++y, p += kG.largeur) *p = c == -1 ? uint8_t(*p ^ 15) : v;
+        uint8_t* const fin = p + size_t(y1 - y0) * kG.largeur;
+        if (c == -1) {
+            for (; p <= fin; p += kG.largeur) *p ^= 15;
+        } else {
+            const uint8_t v = couleur(c);
+            for (; p <= fin; p += kG.largeur) *p = v;
+        }
         return;
     }
     if (y0 == y1) {
@@ -132,22 +169,29 @@ void texte(int ligneCellule, int colonne, const uint8_t* t, int n, int attribut,
 }
 
 // One bitmap row: 1 bit per pixel (set bits white), or four plane rows blue, green, red,
-// intensity, most significant bit leftmost.
+// intensity, most significant bit leftmost. Each source byte becomes a word of eight pixels;
+// only a byte cut by the screen's edge is drawn pixel by pixel.
 void bitmap(const uint8_t* source, int y, int colonne, int largeur, int longueurPlan, int plans) {
     if (!source || y < 0 || y >= kG.hauteur || largeur <= 0) return;
+    uint8_t* ligne = &gMemoire->pixels[size_t(y) * kG.largeur];
     for (int o = 0; o < largeur; ++o) {
-        for (int b = 0; b < 8; ++b) {
-            int x = (colonne + o) * 8 + b;
-            uint8_t masque = uint8_t(0x80 >> b);
-            int c;
-            if (plans)
-                c = ((source[o] & masque) ? 1 : 0) | ((source[longueurPlan + o] & masque) ? 2 : 0) |
-                    ((source[2 * longueurPlan + o] & masque) ? 4 : 0) |
-                    ((source[3 * longueurPlan + o] & masque) ? 8 : 0);
-            else
-                c = (source[o] & masque) ? 15 : 0;
-            point(x, y, c, false);
+        uint64_t pixels;
+        if (!plans) {
+            pixels = kMasques.m[source[o]] & (15 * kOctets);
+        } else {
+            const uint64_t b = kMasques.m[source[o]], v = kMasques.m[source[longueurPlan + o]];
+            const uint64_t r = kMasques.m[source[2 * longueurPlan + o]];
+            const uint64_t i = kMasques.m[source[3 * longueurPlan + o]];
+            pixels = kG.monochrome ? (b | v | r | i) & (15 * kOctets)
+                                   : (b & kOctets) | (v & 2 * kOctets) | (r & 4 * kOctets) |
+                                         (i & 8 * kOctets);
         }
+        const int x = (colonne + o) * 8;
+        if (x >= 0 && x + 8 <= kG.largeur) {
+            std::memcpy(ligne + x, &pixels, 8);
+            continue;
+        }
+        for (int bit = 0; bit < 8; ++bit) point(x + bit, y, int((pixels >> (8 * bit)) & 15), false);
     }
 }
 
