@@ -112,9 +112,26 @@ void empiler(int n) {
 }
 
 
+// Framebuffers' worth of pixels that the driver calls of one whole-screen redraw write.
+double ecransEcrits() {
+    AFFENREGISTRER(true);
+    ECRREAFF(0, 0, affEtat.colonnes - 1, affEtat.lignes - 1);
+    double pixels = 0;
+    for (const AffAppel& a : AFFENREGISTREMENT()) {
+        const auto& m = a.mots;
+        if (a.lettre == 'r') pixels += 8.0 * m[3] * m[4];
+        if (a.lettre == 'l') pixels += (std::abs(m[3] - m[1]) + 1.0) * (std::abs(m[4] - m[2]) + 1.0);
+        if (a.lettre == 'a') pixels += 8.0 * affEtat.hauteurCellule * m[2];
+        if (a.lettre == 'b') pixels += 8.0 * m[2];
+    }
+    AFFENREGISTRER(false);
+    return pixels / (double(affEtat.largeur) * affEtat.hauteur);
+}
+
 void BM_ReaffEcranComplet(benchmark::State& state) {
     preparer();
     empiler(int(state.range(0)));
+    const double ecrits = ecransEcrits();
     const double memset = nsMemset();
     int64_t n = 0;
     auto t0 = std::chrono::steady_clock::now();
@@ -130,6 +147,7 @@ void BM_ReaffEcranComplet(benchmark::State& state) {
     state.counters["reaff_ns"] = reaff;
     state.counters["x_memset"] = reaff / memset;
     state.counters["fenetres"] = ECRPILE().nombre - 1;
+    state.counters["ecrans_ecrits"] = ecrits;
 }
 BENCHMARK(BM_ReaffEcranComplet)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 

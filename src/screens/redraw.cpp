@@ -93,15 +93,22 @@ void zone(const Rect& a) {
     AFFZONE(int16_t(a.c0), int16_t(a.c1), int16_t(a.r0), int16_t(a.r1));
 }
 
-// The rectangles of cells of the map that hold the value, in the order ECRCARTERECT finds them,
-// made absolute; each is marked drawn as it is found.
-void rectanglesDe(uint8_t valeur, int16_t x0, int16_t y0, int16_t w, int16_t h, uint8_t* carte,
-                  std::vector<Rect>& rects) {
+// The rectangles of the 'cellules' cells of the map that hold the value, in the order
+// ECRCARTERECT finds them, made absolute; each is marked drawn as it is found.
+void rectanglesDe(uint8_t valeur, int32_t cellules, int16_t x0, int16_t y0, int16_t w, int16_t h,
+                  uint8_t* carte, std::vector<Rect>& rects) {
     rects.clear();
     int16_t rx0, ry0, rx1, ry1;
-    while (ECRCARTERECT(&rx0, &ry0, &rx1, &ry1, w, h, carte, valeur)) {
+    // The rows above the last rectangle found hold the value no more: the search goes on from it.
+    int16_t depuis = 0;
+    while (cellules > 0 &&
+           ECRCARTERECT(&rx0, &ry0, &rx1, &ry1, w, int16_t(h - depuis), carte + depuis * w, valeur)) {
+        cellules -= (rx1 - rx0 + 1) * (ry1 - ry0 + 1);
+        ry0 = int16_t(ry0 + depuis);
+        ry1 = int16_t(ry1 + depuis);
         rects.push_back({x0 + rx0, y0 + ry0, x0 + rx1, y0 + ry1});
         ECRCARTEREMPLIR(rx0, ry0, rx1, ry1, w, carte, kDessine);
+        depuis = ry0;
     }
 }
 
@@ -140,12 +147,13 @@ void dessinerFenetre(int16_t ecran, int16_t actif, uint8_t fond, const std::vect
     if (!mmAdresses[ecran]) return;
     const Rect titre{affOrigine.gauche, affOrigine.titre, affOrigine.droite, affOrigine.titre};
     dessinerDans(rects, titre, [&] { ECRAFFTITRE(ecran, actif, fond); });
+    const uint16_t taille = mmtai(ecran);
     for (int16_t p = 0; p != -1; p = CHASUIVANT(ecran, p)) {
         const uint8_t* e = CHAADRESSE(ecran, p);
         if (!e) break;
         ChaCellules c;
         Rect etendue = tout;
-        if (CHACELLULES(e, size_t(mmtai(ecran) - uint16_t(p)), &c)) etendue = {c.c0, c.r0, c.c1, c.r1};
+        if (CHACELLULES(e, size_t(taille - uint16_t(p)), &c)) etendue = {c.c0, c.r0, c.c1, c.r1};
         dessinerDans(rects, etendue, [&] {
             // Drawing may open usage levels that move the screen: its address is taken anew.
             const uint8_t* a = CHAADRESSE(ecran, p);
@@ -187,10 +195,13 @@ int16_t ECRREAFF(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
 
     // From the top down, each window drawn once over the rectangles of cells it owns. The map
     // belongs to this level: its address is read again after every window.
+    // How many cells each window owns: a window hidden in the area is passed over at once.
+    int32_t possedees[256] = {};
+    for (const uint8_t* c = carte(); c != carte() + w * h; ++c) ++possedees[*c];
     const Rect tout{x0, y0, x1, y1};
     std::vector<Rect> rects;
     for (int16_t i = pile.nombre - 1; i >= 0; i--) {
-        rectanglesDe(static_cast<uint8_t>(i), x0, y0, w, h, carte(), rects);
+        rectanglesDe(static_cast<uint8_t>(i), possedees[i], x0, y0, w, h, carte(), rects);
         if (rects.empty()) continue;
         zone(rects.front());
         ECRLIREPILE(i, &pile.sommet);
