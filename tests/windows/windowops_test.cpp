@@ -4,10 +4,12 @@
 #include "fixture.h"
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <utility>
 
 #include "input/input.h"
+#include "platform/input_script.h"
 
 namespace ecrtest {
 namespace {
@@ -404,6 +406,50 @@ TEST_F(WindowOpsTest, ClosingRepaintsTheClosedRectangleAndActivatesTheWindowBelo
     EXPECT_EQ(peintes(), unir(rect(20, 8, 49, 17), rect(10, 4, 39, 4)));
     EXPECT_EQ(ECRPILE().nombre, 2);
     EXPECT_EQ(affZone.colonne0, 10);
+}
+
+
+TEST_F(WindowOpsTest, WindowDraggedByItsTitleWithAnInputScript) {
+    // A form over a second window; the user drags the form by its title 20 columns right and 6
+    // rows down, with a screenshot before and after.
+    fenetreEn(44, 2, 30, 8, 4, true);
+    const int16_t ecran = ouvrir(
+        "window col=0 row=0 width=36 height=12 background=2 current=-1 movable=1 title_flag=1 "
+        "title=\"Client\"\n"
+        "text col=2 row=1 width=10 height=1 fg=0 style=0 label=\"Nom :\"\n"
+        "field col=12 row=1 width=20 height=1 name=\"NOM\" fg=0 style=0 state=0 key=\"\" "
+        "format=\"T\" flags=1 digits=0 decimals=0 content=\"Dupont\"\n"
+        "button col=22 row=8 width=12 height=3 name=\"OK\" colours=0 style=3 state=0 key=\"RC\" "
+        "label=\"Valider\" action=\"\"\n",
+        false);
+    ASSERT_GT(ecran, 0);
+    EcrPile& pile = ECRPILE();
+    EcrEntree e{ecran, 4, 4, 5, 39, 16, 2}; // columns 4-39, title row 4
+    ASSERT_EQ(ECRECRIREPILE(pile.nombre - 1, &e), 1);
+    ECRSOMMET();
+    ASSERT_EQ(ECRREAFF(0, 0, 79, 29), 1);
+
+    const std::string avant = std::string(VEK_TEST_SORTIE) + "/glisser-avant.png";
+    const std::string apres = std::string(VEK_TEST_SORTIE) + "/glisser-apres.png";
+    // The title row is pixel row 64-79; the press at column 10, then moves to column 30, row 10.
+    plat::scriptLoadText("ecran " + avant + "\nappui 84 72\nsouris 124 104\nsouris 244 168\n"
+                         "relache 244 168\necran " + apres + "\nattendre 1\n");
+    EVTATTENTE(true);
+    int16_t code = kEvtRien;
+    while (code != kEvtAppui) code = EVTLIRE();
+    EXPECT_EQ(ECRTIRER(), 1);
+    EXPECT_EQ(pile.sommet.gauche, 24);
+    EXPECT_EQ(pile.sommet.titre, 10);
+    EXPECT_EQ(pile.sommet.bas, 22);
+    // The screenshot after is taken while the kernel waits again.
+    for (int i = 0; i < 100 && plat::scriptPending(); i++) EVTLIRE();
+    plat::scriptReset();
+    EXPECT_TRUE(std::filesystem::exists(avant));
+    EXPECT_TRUE(std::filesystem::exists(apres));
+    // The form shows its content at the new place, the window behind it where it was uncovered.
+    EXPECT_EQ(cellule(30, 11), affTableCouleurs[2]);
+    EXPECT_EQ(cellule(60, 5), affTableCouleurs[4]);
+    EXPECT_EQ(cellule(5, 10), affTableCouleurs[7]);
 }
 
 } // namespace
