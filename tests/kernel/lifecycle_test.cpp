@@ -301,6 +301,23 @@ TEST_F(Demarrage, BitmapsAndOptimiseKeepTheirValues) {
     EXPECT_FALSE(MMETAT().optimise);
 }
 
+TEST_F(Demarrage, IniStartsTheCommandLayerAfresh) {
+    DLGETAT().objetAppuye = 5;
+    DLGETAT().pointeurMontre = false;
+    DLGETAT().entreeSaute = false;
+    SAISIEETAT().enCours = true;
+    SAISIEETAT().champ = 12;
+    CMDTEXTESAUVE() = 7;
+    ASSERT_EQ(envoyer("INI"), 0);
+    EXPECT_EQ(DLGETAT().objetAppuye, -1);
+    EXPECT_TRUE(DLGETAT().pointeurMontre);
+    EXPECT_FALSE(DLGETAT().entreeSaute) << "the Enter mode of \"RCS\" is kept";
+    EXPECT_FALSE(SAISIEETAT().enCours);
+    EXPECT_EQ(SAISIEETAT().champ, -1);
+    EXPECT_EQ(CMDTEXTESAUVE(), 0);
+    DLGETAT().entreeSaute = true;
+}
+
 TEST_F(Demarrage, TheLanguageStartsAtOne) {
     bloc.langue = 3;
     chaIndiceLangue = 2;
