@@ -168,9 +168,33 @@ void texte(int ligneCellule, int colonne, const uint8_t* t, int n, int attribut,
     }
 }
 
+// A colour of a four-plane bitmap on a black and white adapter: its brightness against a 4 x 4
+// ordered dither, so that a picture keeps its shapes instead of turning white wherever it is
+// not black.
+inline int tramer(int c, int x, int y) {
+    static constexpr uint8_t kSeuils[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const uint8_t* rgb = plat::kEgaPalette[c & 15];
+    const int clarte = (299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2]) / 1000; // 0 ... 255
+    return clarte * 16 > (kSeuils[y & 3][x & 3] * 2 + 1) * 128 ? 15 : 0;
+}
+
+// Eight pixels of a four-plane bitmap byte at pixel (x, y), dithered to black and white.
+uint64_t tramerOctet(const uint8_t* source, int longueurPlan, int x, int y) {
+    uint64_t pixels = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        const uint8_t masque = uint8_t(0x80 >> bit);
+        int c = 0;
+        for (int plan = 0; plan < 4; ++plan)
+            if (source[plan * longueurPlan] & masque) c |= 1 << plan;
+        pixels |= uint64_t(tramer(c, x + bit, y)) << (8 * bit);
+    }
+    return pixels;
+}
+
 // One bitmap row: 1 bit per pixel (set bits white), or four plane rows blue, green, red,
-// intensity, most significant bit leftmost. Each source byte becomes a word of eight pixels;
-// only a byte cut by the screen's edge is drawn pixel by pixel.
+// intensity, most significant bit leftmost; four planes are dithered on black and white adapters.
+// Each source byte becomes a word of eight pixels; only a byte cut by the screen's edge is drawn
+// pixel by pixel.
 void bitmap(const uint8_t* source, int y, int colonne, int largeur, int longueurPlan, int plans) {
     if (!source || y < 0 || y >= kG.hauteur || largeur <= 0) return;
     uint8_t* ligne = &gMemoire->pixels[size_t(y) * kG.largeur];
@@ -178,13 +202,13 @@ void bitmap(const uint8_t* source, int y, int colonne, int largeur, int longueur
         uint64_t pixels;
         if (!plans) {
             pixels = kMasques.m[source[o]] & (15 * kOctets);
+        } else if (kG.monochrome) {
+            pixels = tramerOctet(source + o, longueurPlan, (colonne + o) * 8, y);
         } else {
             const uint64_t b = kMasques.m[source[o]], v = kMasques.m[source[longueurPlan + o]];
             const uint64_t r = kMasques.m[source[2 * longueurPlan + o]];
             const uint64_t i = kMasques.m[source[3 * longueurPlan + o]];
-            pixels = kG.monochrome ? (b | v | r | i) & (15 * kOctets)
-                                   : (b & kOctets) | (v & 2 * kOctets) | (r & 4 * kOctets) |
-                                         (i & 8 * kOctets);
+            pixels = (b & kOctets) | (v & 2 * kOctets) | (r & 4 * kOctets) | (i & 8 * kOctets);
         }
         const int x = (colonne + o) * 8;
         if (x >= 0 && x + 8 <= kG.largeur) {

@@ -1,6 +1,7 @@
 // The drivers' fills, lines and bitmap rows against a pixel-by-pixel model of what each operation
-// draws: random calls of every driver, also reaching off the screen, inverted and reversed, must
-// leave the framebuffer exactly as the model does.
+// draws (four-plane rows dithered on the black and white drivers): random calls of every driver,
+// also reaching off the screen, inverted and reversed, must leave the framebuffer exactly as the
+// model does.
 #include <algorithm>
 #include <random>
 #include <utility>
@@ -32,13 +33,24 @@ class Modele {
             for (int b = 0; b < 8; ++b) {
                 const uint8_t m = uint8_t(0x80 >> b);
                 int c = (s[o] & m) ? 15 : 0;
+                const int x = (colonne + o) * 8 + b;
                 if (plans)
                     c = ((s[o] & m) ? 1 : 0) | ((s[plan + o] & m) ? 2 : 0) |
                         ((s[2 * plan + o] & m) ? 4 : 0) | ((s[3 * plan + o] & m) ? 8 : 0);
-                point((colonne + o) * 8 + b, y, c);
+                if (plans && mono_) c = tramer(c, x, y);
+                point(x, y, c);
             }
     }
     const std::vector<uint8_t>& pixels() const { return p_; }
+
+    // Black and white adapters dither four-plane colours by brightness: the colour's luminance
+    // (0-255, whole) against the 4 x 4 ordered pattern's threshold 16 k + 8.
+    static int tramer(int c, int x, int y) {
+        static const int kSeuils[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+        const uint8_t* rgb = plat::kEgaPalette[c];
+        const int clarte = (299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2]) / 1000;
+        return clarte > 16 * kSeuils[y & 3][x & 3] + 8 ? 15 : 0;
+    }
 
   private:
     int w_, h_;

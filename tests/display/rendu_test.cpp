@@ -154,3 +154,46 @@ TEST_F(Rendu, TextScreenScreenshot) {
 
 } // namespace
 } // namespace afftest
+
+namespace afftest {
+namespace {
+
+// A four-plane picture on a black and white adapter is dithered by brightness: black stays black,
+// white stays white, a mid grey and a dark blue become patterns of which the grey is the lighter.
+TEST_F(Rendu, FourPlanePicturesAreDitheredOnBlackAndWhiteAdapters) {
+    for (const char* pilote : {"CGA", "HER", "EGA"}) {
+        preparer(pilote);
+        AFFZONE(0, affEtat.colonnes - 1, 0, affEtat.lignes - 1);
+        const int h = affEtat.hauteurCellule;
+        // Four 16-pixel bands of colours 0, 7, 1 and 15, h rows, planes blue green red intensity.
+        const uint8_t couleurs[4] = {0, 7, 1, 15};
+        std::vector<uint8_t> donnees;
+        for (int y = 0; y < h; ++y)
+            for (int plan = 0; plan < 4; ++plan)
+                for (uint8_t c : couleurs)
+                    for (int octet = 0; octet < 2; ++octet)
+                        donnees.push_back((c >> plan) & 1 ? 0xFF : 0x00);
+        AFFBITMAP(donnees.data(), 0, 0, 8, int16_t(h), 1, 8, 1, uint32_t(donnees.size()));
+        int blancs[4] = {};
+        for (int bande = 0; bande < 4; ++bande)
+            for (int y = 0; y < h; ++y)
+                for (int x = bande * 16; x < bande * 16 + 16; ++x) blancs[bande] += pixel(x, y) != 0;
+        const int tout = 16 * h;
+        if (std::string(pilote) == "EGA") {
+            // Colour adapters show the colours themselves.
+            EXPECT_EQ(pixel(16, 0), 7);
+            EXPECT_EQ(pixel(32, 0), 1);
+            continue;
+        }
+        EXPECT_EQ(blancs[0], 0) << pilote;
+        EXPECT_EQ(blancs[3], tout) << pilote;
+        EXPECT_GT(blancs[1], tout / 2) << pilote << ": grey is mostly white";
+        EXPECT_LT(blancs[1], tout) << pilote;
+        EXPECT_GT(blancs[2], 0) << pilote;
+        EXPECT_LT(blancs[2], blancs[1]) << pilote << ": dark blue darker than grey";
+        AFFFIN();
+    }
+}
+
+} // namespace
+} // namespace afftest

@@ -169,8 +169,9 @@ TEST_F(EcrTest, AppliedPaletteRedrawsTheWholeScreenOnce) {
     std::vector<std::string> vu = AFFENREGISTREMENTTEXTES();
     ASSERT_GE(vu.size(), 2u);
     // The window once (it owns its rectangle), then the desktop's four rectangles around it.
+    const std::string fond = "r(" + std::to_string(affTableCouleurs[7]) + ",";
     int desktop = 0;
-    for (const std::string& s : vu) desktop += s.rfind("r(0,", 0) == 0;
+    for (const std::string& s : vu) desktop += s.rfind(fond, 0) == 0;
     EXPECT_EQ(desktop, 4); // above, left, right and below the window
 }
 
@@ -178,10 +179,25 @@ TEST_F(EcrTest, InstalledPalettesGiveVisibleWindowsOnEveryDriver) {
     for (const char* pilote : {"CGA", "HER", "EGA", "EG2", "VGA", "VG2"}) {
         redemarrer(pilote);
         ASSERT_EQ(PALCHARGER(""), 0) << pilote;
-        // Window background, desktop, text and title bar colours differ where they meet.
-        EXPECT_NE(affTableCouleurs[0], affTableCouleurs[8]) << pilote;
-        EXPECT_NE(affTableCouleurs[20], affTableCouleurs[21]) << pilote;
+        // What the adapter shows: black and white ones show every colour but black as white.
+        const bool mono = std::string(pilote) == "CGA" || std::string(pilote) == "HER";
+        auto vu = [&](int entree) {
+            const int c = entree == 30 ? affTableCouleurs[30] >> 4 : affTableCouleurs[entree];
+            return mono ? (c ? 15 : 0) : c;
+        };
+        // Window background, desktop, text and title bar colours differ where they meet: the
+        // title bar stands out from the desktop, texts from the window.
+        EXPECT_NE(vu(0), vu(8)) << pilote;
+        EXPECT_NE(vu(20), vu(21)) << pilote;
         EXPECT_NE(affTableCouleurs[30] >> 4, affTableCouleurs[30] & 15) << pilote;
+        EXPECT_NE(vu(30), vu(7)) << pilote << ": the title bar merges into the desktop";
+        EXPECT_NE(vu(0), vu(7)) << pilote << ": the window merges into the desktop";
+        // On colour adapters flat entry fields (background 6) and lists of background 2 stand out
+        // from the window; on black and white ones they need their frame.
+        if (!mono) {
+            EXPECT_NE(vu(6), vu(0)) << pilote << ": entry fields";
+            EXPECT_NE(vu(2), vu(0)) << pilote << ": lists of background 2";
+        }
     }
 }
 
