@@ -7,6 +7,23 @@
 
 namespace {
 
+// For each file page, one past its last non-zero byte as it was written (0: all zeros). Nobody
+// but this MM writes to its swap file, but it may be cut behind the MM's back: from the cut on it
+// reads as zeros (a short read, or the hole that a later write past the new end leaves). A page
+// whose last non-zero byte reads back as zero has lost bytes; one where it reads back non-zero
+// has lost none, since everything after that byte was zero already.
+uint16_t finNonNul[kMmPagesMax];
+
+uint16_t dernierNonNul(const uint8_t* page) {
+    uint32_t i = kMmPage;
+    for (uint64_t mot = 0; i >= sizeof mot; i -= sizeof mot) {
+        std::memcpy(&mot, page + i - sizeof mot, sizeof mot);
+        if (mot != 0) break;
+    }
+    while (i > 0 && page[i - 1] == 0) --i;
+    return uint16_t(i);
+}
+
 bool prendre(int handle) {
     int erreur = 0;
     return plat::fileIsRegular(handle) && plat::fileLock(handle, &erreur);
@@ -39,12 +56,27 @@ bool ecrire(uint16_t pageFichier, const uint8_t* octets, uint32_t longueur) {
            plat::fileWrite(MMETAT().fichier, octets, longueur, &erreur) == long(longueur);
 }
 
+// The pages of an object (the reserve written ahead holds nothing that is read back).
+int ecrirePages(uint16_t pageFichier, const uint8_t* octets, uint32_t longueur) {
+    if (!ecrire(pageFichier, octets, longueur)) return 1;
+    for (uint32_t k = 0; k * kMmPage < longueur; ++k)
+        finNonNul[pageFichier + k] = dernierNonNul(octets + k * kMmPage);
+    return 0;
+}
+
 bool lire(uint16_t pageFichier, uint8_t* octets, uint32_t longueur) {
     int erreur = 0;
     // Every page below the high-water mark lies inside the file, so a short read means that the
-    // file was cut behind the MM's back.
-    return aPosition(pageFichier) &&
-           plat::fileRead(MMETAT().fichier, octets, longueur, &erreur) == long(longueur);
+    // file was cut behind the MM's back; so does a page whose last non-zero byte came back zero.
+    if (!aPosition(pageFichier) ||
+        plat::fileRead(MMETAT().fichier, octets, longueur, &erreur) != long(longueur))
+        return false;
+    for (uint32_t k = 0; k * kMmPage < longueur; ++k) {
+        uint32_t fin = finNonNul[pageFichier + k];
+        if (fin > 0 && k * kMmPage + fin <= longueur && octets[k * kMmPage + fin - 1] == 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -98,10 +130,10 @@ int mmTransfert(MmSens sens, uint8_t* adresse, uint16_t page, uint16_t nombre) {
         e.hauteFichier = uint16_t(p + 10);
     }
     uint32_t longueur = uint32_t(pages) * kMmPage;
-    if (longueur == nombre) return ecrire(premiere, adresse, longueur) ? 0 : 1;
+    if (longueur == nombre) return ecrirePages(premiere, adresse, longueur);
     // Pages are written whole, without reading past the object's bytes.
     static uint8_t tampon[uint32_t(kMmPage) * 64];
     std::memcpy(tampon, adresse, nombre);
     std::memset(tampon + nombre, 0, longueur - nombre);
-    return ecrire(premiere, tampon, longueur) ? 0 : 1;
+    return ecrirePages(premiere, tampon, longueur);
 }

@@ -138,6 +138,53 @@ TEST_F(MmFichier, AnIgnoredReadErrorDoesNotSendLaterTransfersAstray) {
     EXPECT_TRUE(coherent());
 }
 
+// A swap file cut behind the MM's back (by another program, a clean-up of the folder ...) gives
+// zeros for the bytes it lost, also when a later swap-out past the new end fills the file up
+// again with a hole: the MM blocks with a file error instead of handing them back.
+TEST_F(MmFichier, ASwapFileCutBehindTheMmsBackBlocksIt) {
+    struct Cas {
+        const char* nom;
+        uintmax_t taille;  // the file is cut to this size
+        bool evacuerAutre; // a swap-out past the new end comes before the reload
+        bool bloque;
+    } const cas[] = {
+        {"cut to nothing, then a swap-out past the end", 0, true, true},
+        {"cut inside the object's pages, then a swap-out past the end", 2500, true, true},
+        {"cut inside the object's pages", 2048, false, true},
+        {"cut to nothing", 0, false, true},
+        // Only zeros were lost: the reserve ahead, the padding after the object's last byte.
+        {"cut after the object's pages, inside the reserve", 5000, true, false},
+        {"cut after the object's last byte", 3000, true, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        MMFERMER();
+        fs::remove("VEK.ERR");
+        mmrapport(1);
+        ASSERT_TRUE(ini(20000, 0, 50));
+        int16_t a = mmcre(3000, 0);
+        int16_t b = mmcre(3000, 0);
+        remplir(a, 1);
+        remplir(b, 2);
+        ASSERT_EQ(mm1('s', a, 0), 1); // file pages 0 to 2 of ten reserved
+        fs::resize_file("MM.TMP", c.taille);
+        if (c.evacuerAutre) ASSERT_EQ(mm1('s', b, 0), 1); // pages 3 to 5
+        EXPECT_EQ(mm1('u', a, 0), c.bloque ? 0 : 1);
+        EXPECT_TRUE(coherent());
+        if (c.bloque) {
+            EXPECT_EQ(mmAdresses[a], nullptr);
+            EXPECT_EQ(mmCodeErreur(), 10);
+            EXPECT_TRUE(mmBloque());
+            EXPECT_NE(journal().find("MM: Erreur 10 = Erreur fichier (mm1, 'u')"),
+                      std::string::npos);
+            continue;
+        }
+        EXPECT_TRUE(intact(a, 1));
+        ASSERT_EQ(mm1('u', b, 0), 1);
+        EXPECT_TRUE(intact(b, 2));
+    }
+}
+
 // A second process that starts its own MM in the same folder while this one runs.
 [[noreturn]] void autreCopie() {
     // The child inherits this MM's state: forget it without touching its blocks or its file.
