@@ -30,11 +30,13 @@ bool prendre(int handle) {
 }
 
 // An MM.TMP that is already there is either left over from an abnormal end or the live file of
-// another running copy. Only a regular file that nobody holds is replaced, and it is replaced by
-// deleting its name (a link is deleted, never followed) and creating a fresh file: its bytes and
-// whatever a link points at stay untouched.
+// another running copy. A link is never a live swap file (those are created without following
+// links): the link itself is deleted, whether its target exists or not. A regular file is
+// replaced only when nobody holds it. Either way the name is deleted and a fresh file created:
+// the old bytes and whatever a link points at stay untouched.
 bool remplacerAncien(const char* nom) {
     int erreur = 0;
+    if (plat::fileIsLink(nom)) return plat::fileDelete(nom, &erreur);
     int ancien = plat::fileOpen(nom, plat::OpenMode::ReadWrite, &erreur);
     if (ancien < 0) return false;
     bool libre = prendre(ancien);

@@ -403,6 +403,14 @@ bool fileIsRegular(int handle) {
     return f != nullptr && fstat(f->fd, &s) == 0 && S_ISREG(s.st_mode);
 }
 
+bool fileIsLink(const char* dosName) {
+    std::string chemin;
+    int erreur = 0;
+    struct stat s {};
+    return mapName(dosName, &chemin, &erreur) && lstat(chemin.c_str(), &s) == 0 &&
+           S_ISLNK(s.st_mode);
+}
+
 CriticalHandler setCriticalHandler(CriticalHandler handler) {
     CriticalHandler avant = gestionnaire;
     gestionnaire = handler;

@@ -62,6 +62,8 @@ bool fileDeleteOpen(int handle, int* error);
 bool fileLock(int handle, int* error);
 // True when the handle refers to a regular file (not a link, device or folder).
 bool fileIsRegular(int handle);
+// True when the DOS name is a symbolic link (dangling or not).
+bool fileIsLink(const char* dosName);
 
 // Critical errors: a device-level failure (write protect, not ready, I/O error, disk full, locked)
 // calls the installed handler with the DOS interface and obeys it (retry, ignore, fail, terminate).
@@ -80,7 +82,8 @@ CriticalHandler setCriticalHandler(CriticalHandler handler); // returns the prev
 // given DOS error; once, or that one and every later one. The failure takes the critical-error
 // route above exactly as a real device error. Every call of fileOpen, fileCreate,
 // fileCreateExclusive, fileOpenNoLink, fileClose, fileSeek, fileSeekEnd, fileRead, fileWrite, fileDelete and
-// fileLock is one operation (a retry is another); mapDosName and fileIsRegular are not.
+// fileLock is one operation (a retry is another); mapDosName, fileIsRegular and fileIsLink are
+// not.
 enum class FaultKind { ReadOnly, IoError, DiskFull, NotReady, Locked };
 void faultInject(int nth, FaultKind kind, bool persistent);
 void faultClear();

@@ -45,18 +45,31 @@ TEST_F(MmFichier, ALeftOverFileIsReplacedByAnEmptyOne) {
     EXPECT_EQ(fs::file_size("MM.TMP"), 0u);
 }
 
-TEST_F(MmFichier, ALinkNamedMmTmpIsNeverFollowed) {
+// A link left as MM.TMP is replaced by a file of the MM's own, whatever it points at (or whether
+// it points anywhere), and its target is never touched.
+TEST_F(MmFichier, ALinkNamedMmTmpIsReplacedNeverFollowed) {
     dir().write("cible", "contenu");
-    fs::create_symlink("cible", "MM.TMP");
-    ASSERT_TRUE(ini(20000, 0, 50));
-    EXPECT_FALSE(fs::is_symlink("MM.TMP"));
-    mmdebut();
-    int16_t n = mmcre(3000, 0);
-    remplir(n, 1);
-    ASSERT_EQ(mm1('s', n, 0), 1);
-    mmfin();
+    fs::create_directory("dossier");
+    for (const char* cible : {"cible", "absente", "dossier", "MM.TMP"}) {
+        SCOPED_TRACE(cible);
+        MMFERMER();
+        fs::create_symlink(cible, "MM.TMP");
+        ASSERT_TRUE(ini(20000, 0, 50));
+        EXPECT_FALSE(fs::is_symlink("MM.TMP"));
+        mmdebut();
+        int16_t n = mmcre(3000, 0);
+        remplir(n, 1);
+        ASSERT_EQ(mm1('s', n, 0), 1);
+        ASSERT_EQ(mmuti(n), 1);
+        EXPECT_TRUE(intact(n, 1));
+        mmfin();
+        EXPECT_GT(fs::file_size("MM.TMP"), 0u);
+        MMFERMER();
+        EXPECT_FALSE(fs::exists(fs::symlink_status("MM.TMP")));
+    }
     EXPECT_EQ(dir().read("cible"), "contenu");
-    EXPECT_GT(fs::file_size("MM.TMP"), 0u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("absente")));
+    EXPECT_TRUE(fs::is_empty("dossier"));
 }
 
 TEST_F(MmFichier, SomethingElseNamedMmTmpIsRefused) {
