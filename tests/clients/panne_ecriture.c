@@ -8,7 +8,7 @@
 #include <string.h>
 #include <unistd.h>
 
-ssize_t write(int fd, const void* octets, size_t n) {
+__attribute__((visibility("default"))) ssize_t write(int fd, const void* octets, size_t n) {
     static ssize_t (*vrai)(int, const void*, size_t);
     if (vrai == NULL) vrai = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
     const char* suffixe = getenv("PANNE_FICHIER");
