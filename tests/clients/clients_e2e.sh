@@ -117,6 +117,26 @@ SCRIPT
     n=$(grep -c 'No space left on device' erreurs.txt || true)
     [ "$n" -eq 2 ] || { cat erreurs.txt; echo "expected the disk error twice, got $n"; exit 1; }
     ;;
+souris_defilement)
+    # Down past the visible rows scrolls the list: the 21st client is the one deleted. Then a
+    # double click on the third row opens that client's card.
+    { echo "touche$(printf ' FLB%.0s' $(seq 20))"
+      cat <<'SCRIPT'
+touche DEL
+touche _o
+touche HOME
+clic 100 120
+clic 100 120
+touche TAB TAB TAB TAB TAB
+touche ^BS
+texte 1
+touche F10
+touche F10
+SCRIPT
+    } > entrees.txt
+    lancer
+    attendu '/^19;1;MOREL;Sylvie;/d; s/^\(22;2;BONNET;Patrick;29200;BREST;25\/03\/91;\)0.00;/\11.00;/'
+    ;;
 parcourir_ega)
     # The whole demo script on EGA (29 rows): every window it opens, and the save it makes.
     cp "$sources/demo.txt" entrees.txt
