@@ -92,9 +92,18 @@ void arreter() {}
 
 } // namespace
 
+namespace {
+SpeakerSink gSink = nullptr;
+}
+
+void speakerSetSink(SpeakerSink sink) { gSink = sink; }
+
 void speakerBeep(uint16_t divisor, uint16_t ticks) {
     enregistrement.push_back({divisor, ticks});
-    jouer(divisor, ticks);
+    if (gSink)
+        gSink(divisor, ticks);
+    else
+        jouer(divisor, ticks);
 }
 
 void speakerStop() { arreter(); }

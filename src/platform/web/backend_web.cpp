@@ -14,6 +14,7 @@
 #include "platform/input_sdl.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_mouse.h"
+#include "platform/plat_speaker.h"
 #include "platform/plat_video.h"
 #include "platform/web/web_ecran.h"
 #include "platform/web/web_page.h"
@@ -139,6 +140,14 @@ bool traiterRecus() {
     return entree;
 }
 
+// The tone goes to the page, which plays it with the browser's audio.
+void bip(uint16_t diviseur, uint16_t ticks) {
+    if (g == nullptr || !g->ouvert) return;
+    const unsigned frequence = 1193182u / (diviseur == 0 ? 65536u : diviseur);
+    g->serveur.envoyer(web::messageBip(frequence, unsigned(ticks) * 10000u / 182u));
+    g->serveur.vider(20);
+}
+
 void fermer();
 
 bool ouvrir() {
@@ -148,6 +157,7 @@ bool ouvrir() {
     if (!g->serveur.demarrer(adresse && *adresse ? adresse : "127.0.0.1:8080", std::string(kPageWeb)))
         return false;
     g->ouvert = true;
+    speakerSetSink(bip);
     std::fprintf(stderr, "vek: the screen is served at %s\n", g->serveur.url().c_str());
     static bool enregistre = false;
     if (!enregistre) std::atexit(fermer);
@@ -162,6 +172,7 @@ void fermer() {
     g->serveur.envoyer(web::messageFin("L'application est terminée."));
     g->serveur.fermerPage("L'application est terminée.");
     g->serveur.arreter();
+    speakerSetSink(nullptr);
     g->ouvert = false;
     g->encodeur.oublier();
     g->montre = 0xFFFFFFFF;
