@@ -188,10 +188,80 @@ TEST(Vekpg, HandBuiltScreenComesBackByteForByte) {
         << texte;
     EXPECT_NE(texte.find("title=\"File\\x00xx\""), std::string::npos);
     EXPECT_NE(texte.find("extra=\"plus\""), std::string::npos);
-    // The kernel refuses the screen because of the two faulty records, and says which.
-    ASSERT_EQ(r.warnings.size(), 1u);
+    // The kernel refuses the screen because of the two faulty records, and says which (among
+    // the warnings about its odd fields).
+    ASSERT_FALSE(r.warnings.empty());
     EXPECT_NE(r.warnings[0].message.find("refuse"), std::string::npos);
     EXPECT_GT(r.warnings[0].line, 1);
+}
+
+// What compiles but the kernel would silently misread: each gets a warning naming its line and
+// field, and the screen still compiles.
+TEST(Vekpg, AuthorMistakesAreWarnedAndStillCompile) {
+    struct Cas {
+        const char* ligne;
+        const char* champ;
+        const char* message;
+    };
+    const Cas cas[] = {
+        {"button col=1 row=1 width=8 height=3 name=\"OK\" key=\"ENTER\"", "key",
+         "'ENTER' is not a key name"},
+        {"button col=1 row=1 width=8 height=3 name=\"OK\" key=\"esc\"", "key", "not a key name"},
+        {"field col=1 row=1 width=8 height=1 name=\"N\" format=\"X\"", "format",
+         "unknown format letter 'X'"},
+        {"field col=1 row=1 width=8 height=1 name=\"N\" format=\"D\" content=\"14/07/89\"",
+         "content", "six digits DDMMYY"},
+        {"field col=1 row=1 width=8 height=1 name=\"N\" format=\"D\" content=\"310489\"",
+         "content", "shows a blank date"},
+        {"field col=1 row=1 width=6 height=1 name=\"N\" format=\"D\"", "width", "width 8"},
+        {"field col=1 row=1 width=8 height=3 name=\"N\" format=\"D\"", "width", "width 10"},
+        {"field col=1 row=1 width=8 height=1 name=\"N\" format=\"N\" digits=0", "digits",
+         "digits=0"},
+        {"field col=1 row=1 width=8 height=1 name=\"N\" format=\"N\" digits=3 content=\"12345\"",
+         "content", "not a number this format can show"},
+        {"box col=18 row=2 width=5 height=1", "", "outside its window (columns 0-19, rows 0-9)"},
+        {"text col=-1 row=0 width=5 height=1", "", "outside its window"},
+        {"list col=1 row=8 width=5 height=3 name=\"L\"", "", "outside its window"},
+        {"checkbox col=1 row=1 width=8 height=1 name=\"abonne\"", "name", "fold names to capitals"},
+        {"zone col=1 row=1 width=8 height=1 name=\"A.B\"", "name", "'.' and ':' end a name"},
+        {"choice col=1 row=1 width=8 height=1 name=\"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\"", "name",
+         "CHAMP_COURANT gives the application at most 30"},
+    };
+    const std::string fenetre = "window col=478 row=480 width=20 height=10\n";
+    for (const Cas& c : cas) {
+        vekpg::CompileResult r = vekpg::compile(fenetre + "# the object\n" + c.ligne + "\n");
+        for (const vekpg::Diagnostic& d : r.errors) ADD_FAILURE() << c.ligne << ": " << d.message;
+        EXPECT_FALSE(r.bytes.empty()) << c.ligne;
+        ASSERT_EQ(r.warnings.size(), 1u) << c.ligne;
+        EXPECT_EQ(r.warnings[0].line, 3) << c.ligne;
+        EXPECT_EQ(r.warnings[0].field, c.champ) << c.ligne;
+        EXPECT_NE(r.warnings[0].message.find(c.message), std::string::npos)
+            << c.ligne << ": " << r.warnings[0].message;
+    }
+    // Right ones give no warning: key names of every kind, the three formats and their contents,
+    // objects up to the window's last cell.
+    const vekpg::CompileResult r = vekpg::compile(
+        fenetre +
+        "button col=0 row=0 width=4 height=3 name=\"B\" key=\"^A\"\n"
+        "button col=4 row=0 width=4 height=3 name=\"C\" key=\"!F10\"\n"
+        "zone col=8 row=0 width=1 height=1 name=\"Z\" key=\"_a\"\n"
+        "zone col=9 row=0 width=1 height=1 name=\"Y\" key=\"SF1\"\n"
+        "zone col=10 row=0 width=1 height=1 name=\"$X\" key=\"^FLG\"\n"
+        "field col=0 row=3 width=10 height=3 name=\"D\" format=\"D\" content=\"290292\"\n"
+        "field col=10 row=3 width=10 height=1 name=\"N\" format=\"N\" digits=5 decimals=2 "
+        "content=\"-12,5\"\n"
+        "field col=10 row=4 width=10 height=1 name=\"T\" content=\"élève\"\n"
+        "handle col=19 row=9 width=1 height=1 name=\"H\"\n");
+    for (const vekpg::Diagnostic& d : r.errors) ADD_FAILURE() << vekpg::format(d, "right");
+    for (const vekpg::Diagnostic& d : r.warnings) ADD_FAILURE() << vekpg::format(d, "right");
+}
+
+TEST(Vekpg, ABinaryInputIsOneError) {
+    const Octets ecran = ecranFabrique();
+    const vekpg::CompileResult r = vekpg::compile(std::string(ecran.begin(), ecran.end()));
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].message.find("binary"), std::string::npos);
+    EXPECT_TRUE(r.warnings.empty());
 }
 
 TEST(Vekpg, FixtureSourceRoundTrips) {

@@ -3,12 +3,17 @@
 // with its bytes; a record that would not come back identical is written as raw bytes instead.
 #include "pgtext.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "base/base.h"
+#include "input/input.h"
+#include "platform/input_script.h"
 #include "platform/plat_charset.h"
+#include "screens/formats.h"
 #include "screens/records.h"
 #include "screens/screenfiles.h"
 
@@ -732,6 +737,145 @@ bool LineParser::parse(Record& rec) {
     return true;
 }
 
+// ---- Author warnings ----------------------------------------------------------------------------
+// What compiles but what the kernel would silently misread or never show.
+
+constexpr size_t kNomChampCourant = 30; // CHAMP_COURANT of the exchange block holds 30 characters
+constexpr size_t kNomVue = 49;          // the object view holds names of at most 49 characters
+
+long long numberOf(const Record& r, const char* name, long long fallback = 0) {
+    const Value* v = r.find(name);
+    return v && !v->isText ? v->number : fallback;
+}
+
+std::string textOf(const Record& r, const char* name) {
+    const Value* v = r.find(name);
+    return v && v->isText ? v->bytes.substr(0, v->bytes.find('\0')) : std::string();
+}
+
+bool interactive(const std::string& word) {
+    for (const char* w : {"button", "zone", "field", "checkbox", "choice", "list", "handle"})
+        if (word == w) return true;
+    return false;
+}
+
+// A key name as the kernel gives it for some key: "F1", "ESC", "^A", "!F10", "_a" ...
+bool keyName(const std::string& name) {
+    uint16_t code = 0;
+    if (!plat::scriptKeyCode(name, &code)) return false;
+    char again[8] = {};
+    CLAVNOM(code, again);
+    return name == again;
+}
+
+// The field's content as the kernel shows it when the screen opens.
+std::string shown(const std::string& content, char letter, const Record& r, long long width) {
+    if (width < 0 || width > 200) return content;
+    std::string buffer(size_t(width) + 1 + content.size(), '\0');
+    std::memcpy(buffer.data(), content.data(), content.size());
+    const uint8_t format[4] = {uint8_t(letter), uint8_t(numberOf(r, "flags")),
+                               uint8_t(numberOf(r, "digits")), uint8_t(numberOf(r, "decimals"))};
+    CHAFMTAFF(buffer.data(), format, int16_t(width));
+    return buffer.c_str();
+}
+
+void lintField(const Record& r, std::vector<Diagnostic>& w) {
+    const std::string format = textOf(r, "format").empty() && !r.find("format") ? "T" : textOf(r, "format");
+    const char letter = format.empty() ? 0 : format[0];
+    const long long width = numberOf(r, "width"), height = numberOf(r, "height");
+    const std::string content = textOf(r, "content");
+    if (letter != 'D' && letter != 'N' && letter != 'T') {
+        w.push_back({r.line, "format",
+                     "unknown format letter '" + plat::cp850ToUtf8(format) +
+                         "' (D date, N number, T text): the kernel shows \"CHAFMTAFF: Type "
+                         "inconnu\" and waits for Enter when the screen opens"});
+        return;
+    }
+    const long long room = height >= 3 ? width - 2 : width;
+    if (letter == 'D') {
+        if (width < 8)
+            w.push_back({r.line, "width",
+                         "a date field needs width 8 (10 framed): this one shows every date empty"});
+        else if (room < 8)
+            w.push_back({r.line, "width",
+                         "a framed date field needs width 10 to show the 8 characters of DD/MM/YY"});
+        else if (!content.empty() && shown(content, 'D', r, width).find_first_of("0123456789") ==
+                                         std::string::npos)
+            w.push_back({r.line, "content",
+                         "a date content is six digits DDMMYY (\"140789\" shows 14/07/89); \"" +
+                             plat::cp850ToUtf8(content) + "\" shows a blank date"});
+    }
+    if (letter == 'N') {
+        if (numberOf(r, "digits") == 0)
+            w.push_back({r.line, "digits",
+                         "digits=0: a number with an integer part does not fit and shows empty"});
+        else if (!content.empty() && shown(content, 'N', r, width).empty())
+            w.push_back({r.line, "content",
+                         "\"" + plat::cp850ToUtf8(content) +
+                             "\" is not a number this format can show (digits=" +
+                             std::to_string(numberOf(r, "digits")) + "): the field shows empty"});
+    }
+}
+
+void lint(const std::vector<Record>& records, std::vector<Diagnostic>& w) {
+    const Record* window = nullptr;
+    for (const Record& r : records)
+        if (r.word == "window") {
+            window = &r;
+            break;
+        }
+    for (const Record& r : records) {
+        if (r.word == kRawWord || r.word == "window") continue;
+        if (window) {
+            const long long W = numberOf(*window, "width"), H = numberOf(*window, "height");
+            const long long c = numberOf(r, "col"), l = numberOf(r, "row");
+            if (c < 0 || l < 0 || c + numberOf(r, "width") > W || l + numberOf(r, "height") > H)
+                w.push_back({r.line, "",
+                             "the " + r.word + " lies outside its window (columns 0-" +
+                                 std::to_string(W - 1) + ", rows 0-" + std::to_string(H - 1) +
+                                 "): what is outside is not shown"});
+        }
+        const std::string key = textOf(r, "key");
+        if (!key.empty() && !keyName(key))
+            w.push_back({r.line, "key",
+                         "'" + plat::cp850ToUtf8(key) +
+                             "' is not a key name of the kernel (F1, ESC, RC, ^A, !F1, SF1, _a "
+                             "...): the key never selects this object"});
+        if (interactive(r.word)) {
+            const std::string name = textOf(r, "name");
+            std::string folded = name;
+            CHNMAJUSCULES(folded.data());
+            if (name.size() > kNomVue)
+                w.push_back({r.line, "name",
+                             "a name of " + std::to_string(name.size()) +
+                                 " characters: the kernel reads names of at most " +
+                                 std::to_string(kNomVue)});
+            else if (name.size() > kNomChampCourant)
+                w.push_back({r.line, "name",
+                             "a name of " + std::to_string(name.size()) +
+                                 " characters: CHAMP_COURANT gives the application at most " +
+                                 std::to_string(kNomChampCourant)});
+            if (folded != name)
+                w.push_back({r.line, "name",
+                             "commands fold names to capitals: \"" + plat::cp850ToUtf8(name) +
+                                 "\" can never be named by \"REM\", \"LEC\" ..."});
+            if (name.find_first_of(".:") != std::string::npos && name[0] != '$')
+                w.push_back({r.line, "name",
+                             "'.' and ':' end a name in a command (an index, a column): \"" +
+                                 plat::cp850ToUtf8(name) + "\" cannot be named whole"});
+        }
+        if (r.word == "field") lintField(r, w);
+    }
+}
+
+// A source that is not text at all (a compiled screen, an image: their numbers hold NUL bytes):
+// the line of the first NUL, or 0.
+int binaryLine(std::string_view source) {
+    const size_t nul = source.find('\0');
+    if (nul == std::string_view::npos) return 0;
+    return 1 + int(std::count(source.begin(), source.begin() + long(nul), '\n'));
+}
+
 } // namespace
 
 // ---- Public entry points
@@ -740,6 +884,13 @@ bool LineParser::parse(Record& rec) {
 CompileResult compile(std::string_view source) {
     CompileResult result;
     if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3); // byte order mark
+    if (const int line = binaryLine(source); line > 0) {
+        result.errors.push_back({line, "",
+                                 "not a text but a binary file (a compiled screen? decompile "
+                                 "reads those): a screen source is text"});
+        return result;
+    }
+    std::vector<Record> records;
     std::vector<std::pair<size_t, int>> starts; // record offset, source line
     int lineNumber = 0;
     size_t i = 0;
@@ -753,6 +904,7 @@ CompileResult compile(std::string_view source) {
         if (LineParser(line, lineNumber, result.errors).parse(rec)) {
             starts.emplace_back(result.bytes.size(), lineNumber);
             Encoder(rec, result.errors).run(result.bytes);
+            records.push_back(std::move(rec));
         }
         if (eol == source.size()) break;
         i = eol + 1;
@@ -781,6 +933,7 @@ CompileResult compile(std::string_view source) {
     for (const auto& [offset, l] : starts) window = window || result.bytes[offset] == 'D';
     if (!window)
         result.warnings.push_back({0, "", "no window record: the screen cannot be opened"});
+    lint(records, result.warnings);
     return result;
 }
 
