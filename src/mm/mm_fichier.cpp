@@ -44,18 +44,15 @@ bool remplacerAncien(const char* nom) {
     return libre && plat::fileDelete(nom, &erreur);
 }
 
-// Every transfer positions the file first: a failure that the disk error handler chose to ignore
-// reports success without moving through the file, so a remembered position cannot be trusted.
-bool aPosition(uint16_t pageFichier) {
-    int64_t voulue = int64_t(pageFichier) * kMmPage;
-    int erreur = 0;
-    return plat::fileSeek(MMETAT().fichier, voulue, &erreur) == voulue;
-}
+// Every transfer names its place in the file: a failure that the disk error handler chose to
+// ignore reports success without moving through the file, so a remembered position could not be
+// trusted.
+int64_t position(uint16_t pageFichier) { return int64_t(pageFichier) * kMmPage; }
 
 bool ecrire(uint16_t pageFichier, const uint8_t* octets, uint32_t longueur) {
     int erreur = 0;
-    return aPosition(pageFichier) &&
-           plat::fileWrite(MMETAT().fichier, octets, longueur, &erreur) == long(longueur);
+    return plat::fileWriteAt(MMETAT().fichier, octets, longueur, position(pageFichier), &erreur) ==
+           long(longueur);
 }
 
 // The pages of an object (the reserve written ahead holds nothing that is read back).
@@ -70,8 +67,8 @@ bool lire(uint16_t pageFichier, uint8_t* octets, uint32_t longueur) {
     int erreur = 0;
     // Every page below the high-water mark lies inside the file, so a short read means that the
     // file was cut behind the MM's back; so does a page whose last non-zero byte came back zero.
-    if (!aPosition(pageFichier) ||
-        plat::fileRead(MMETAT().fichier, octets, longueur, &erreur) != long(longueur))
+    if (plat::fileReadAt(MMETAT().fichier, octets, longueur, position(pageFichier), &erreur) !=
+        long(longueur))
         return false;
     for (uint32_t k = 0; k * kMmPage < longueur; ++k) {
         uint32_t fin = finNonNul[pageFichier + k];

@@ -299,46 +299,67 @@ int64_t fileSeekEnd(int handle, int* error) {
                        [](Fichier& f) -> int64_t { return lseek(f.fd, 0, SEEK_END); });
 }
 
-long fileRead(int handle, void* buffer, size_t n, int* error) {
-    size_t lus = 0;
-    int64_t r =
-        executerSur(handle, false, error, static_cast<int64_t>(n), [&](Fichier& f) -> int64_t {
-            while (lus < n) {
-                ssize_t k = read(f.fd, static_cast<char*>(buffer) + lus, n - lus);
-                if (k < 0 && errno == EINTR) continue;
-                if (k < 0) return -1;
-                if (k == 0) break;
-                lus += static_cast<size_t>(k);
-            }
-            return static_cast<int64_t>(lus);
-        });
-    return static_cast<long>(r);
+namespace {
+
+// Moves n bytes between the buffer and the file, at the position (or, when it is negative, at
+// the file's own position, which then advances); the bytes moved so far, or -1. 'faits' keeps the
+// count across retries: a write that stops short (disk full) is an error, and a retry writes the
+// rest. A read stops at the end of the file.
+int64_t transferer(int fd, bool ecriture, void* buffer, size_t n, int64_t position, size_t& faits) {
+    while (faits < n) {
+        char* p = static_cast<char*>(buffer) + faits;
+        const off_t ici = off_t(position + int64_t(faits));
+        ssize_t k = ecriture ? (position < 0 ? write(fd, p, n - faits) : pwrite(fd, p, n - faits, ici))
+                             : (position < 0 ? read(fd, p, n - faits) : pread(fd, p, n - faits, ici));
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) return -1;
+        if (k == 0) {
+            if (!ecriture) break;
+            errno = ENOSPC;
+            return -1;
+        }
+        faits += static_cast<size_t>(k);
+    }
+    return static_cast<int64_t>(faits);
 }
 
-long fileWrite(int handle, const void* buffer, size_t n, int* error) {
+long lireA(int handle, void* buffer, size_t n, int64_t position, int* error) {
+    size_t lus = 0;
+    return static_cast<long>(executerSur(handle, false, error, static_cast<int64_t>(n), [&](Fichier& f) {
+        return transferer(f.fd, false, buffer, n, position, lus);
+    }));
+}
+
+long ecrireA(int handle, const void* buffer, size_t n, int64_t position, int* error) {
     size_t ecrits = 0;
-    int64_t r =
+    return static_cast<long>(
         executerSur(handle, true, error, static_cast<int64_t>(n), [&](Fichier& f) -> int64_t {
-            if (n == 0) {
+            if (n == 0 && position < 0) {
                 // As DOS: a write of no bytes sets the end of the file at the current position.
                 off_t ici = lseek(f.fd, 0, SEEK_CUR);
                 if (ici < 0 || ftruncate(f.fd, ici) != 0) return -1;
                 return 0;
             }
-            // A write that stops short (disk full) is an error: the rest is written on a retry.
-            while (ecrits < n) {
-                ssize_t k = write(f.fd, static_cast<const char*>(buffer) + ecrits, n - ecrits);
-                if (k < 0 && errno == EINTR) continue;
-                if (k < 0) return -1;
-                if (k == 0) {
-                    errno = ENOSPC;
-                    return -1;
-                }
-                ecrits += static_cast<size_t>(k);
-            }
-            return static_cast<int64_t>(ecrits);
-        });
-    return static_cast<long>(r);
+            return transferer(f.fd, true, const_cast<void*>(buffer), n, position, ecrits);
+        }));
+}
+
+} // namespace
+
+long fileRead(int handle, void* buffer, size_t n, int* error) {
+    return lireA(handle, buffer, n, -1, error);
+}
+
+long fileWrite(int handle, const void* buffer, size_t n, int* error) {
+    return ecrireA(handle, buffer, n, -1, error);
+}
+
+long fileReadAt(int handle, void* buffer, size_t n, int64_t offset, int* error) {
+    return lireA(handle, buffer, n, offset < 0 ? 0 : offset, error);
+}
+
+long fileWriteAt(int handle, const void* buffer, size_t n, int64_t offset, int* error) {
+    return ecrireA(handle, buffer, n, offset < 0 ? 0 : offset, error);
 }
 
 bool fileDelete(const char* dosName, int* error) {

@@ -53,6 +53,10 @@ int64_t fileSeekEnd(int handle, int* error);
 // Returns the bytes transferred, or -1 with *error set.
 long fileRead(int handle, void* buffer, size_t n, int* error);
 long fileWrite(int handle, const void* buffer, size_t n, int* error);
+// The same at a position from the start, without moving the file's own position (one system
+// call per transfer instead of a seek and a transfer).
+long fileReadAt(int handle, void* buffer, size_t n, int64_t offset, int* error);
+long fileWriteAt(int handle, const void* buffer, size_t n, int64_t offset, int* error);
 bool fileDelete(const char* dosName, int* error);
 // Delete the file that an open handle holds, by the absolute path it was opened under (so a change
 // of current directory since does not matter), and only while that path still names it.
@@ -81,9 +85,9 @@ CriticalHandler setCriticalHandler(CriticalHandler handler); // returns the prev
 // Fault injection (tests): the n-th file operation from now (1 = the next one) fails with the
 // given DOS error; once, or that one and every later one. The failure takes the critical-error
 // route above exactly as a real device error. Every call of fileOpen, fileCreate,
-// fileCreateExclusive, fileOpenNoLink, fileClose, fileSeek, fileSeekEnd, fileRead, fileWrite, fileDelete and
-// fileLock is one operation (a retry is another); mapDosName, fileIsRegular and fileIsLink are
-// not.
+// fileCreateExclusive, fileOpenNoLink, fileClose, fileSeek, fileSeekEnd, fileRead, fileWrite,
+// fileReadAt, fileWriteAt, fileDelete and fileLock is one operation (a retry is another);
+// mapDosName, fileIsRegular and fileIsLink are not.
 enum class FaultKind { ReadOnly, IoError, DiskFull, NotReady, Locked };
 void faultInject(int nth, FaultKind kind, bool persistent);
 void faultClear();

@@ -134,7 +134,7 @@ TEST_F(MmFichier, AnIgnoredReadErrorDoesNotSendLaterTransfersAstray) {
     ASSERT_EQ(mm1('s', b, 0), 1); // file page 1
     lectureIgnoree = 0xFF;
     plat::CriticalHandler avant = plat::setCriticalHandler(ignorer);
-    plat::faultInject(2, plat::FaultKind::IoError, false); // the read after the positioning
+    plat::faultInject(1, plat::FaultKind::IoError, false); // the read
     EXPECT_EQ(mm1('u', a, 0), 1);
     plat::faultClear();
     plat::setCriticalHandler(avant);
@@ -196,6 +196,17 @@ TEST_F(MmFichier, ASwapFileCutBehindTheMmsBackBlocksIt) {
         ASSERT_EQ(mm1('u', b, 0), 1);
         EXPECT_TRUE(intact(b, 2));
     }
+}
+
+TEST_F(MmFichier, AReloadIsOneFileOperationWithoutASeek) {
+    ASSERT_TRUE(ini(20000, 0, 50));
+    int16_t a = mmcre(3000, 0);
+    remplir(a, 4);
+    ASSERT_EQ(mm1('s', a, 0), 1);
+    plat::faultClear();
+    ASSERT_EQ(mm1('u', a, 0), 1);
+    EXPECT_EQ(plat::faultOperationCount(), 1); // one positional read of its pages
+    EXPECT_TRUE(intact(a, 4));
 }
 
 // A second process that starts its own MM in the same folder while this one runs.
@@ -267,7 +278,7 @@ TEST_F(MmPanne, AWriteFailingInTheMiddleOfASwapOutLosesNothing) {
     plat::faultClear();
     ASSERT_EQ(mm1('s', victime, 0), 1);
     int operations = plat::faultOperationCount();
-    ASSERT_GE(operations, 4); // the reservation and the pages, each positioned
+    ASSERT_GE(operations, 2); // the reservation and the pages
     for (int k = 1; k <= operations; ++k) {
         preparer();
         plat::faultInject(k, plat::FaultKind::IoError, false);
@@ -292,7 +303,7 @@ TEST_F(MmPanne, AReadFailingInTheMiddleOfAReloadLeavesTheObjectSwappedOut) {
     plat::faultClear();
     ASSERT_EQ(mm1('u', victime, 0), 1);
     int operations = plat::faultOperationCount();
-    ASSERT_GE(operations, 2); // at least a seek and a read
+    ASSERT_GE(operations, 1); // at least the read
     for (int k = 1; k <= operations; ++k) {
         preparer();
         ASSERT_EQ(mm1('s', victime, 0), 1);
