@@ -19,3 +19,24 @@ install(FILES ${CMAKE_BINARY_DIR}/vekConfig.cmake ${CMAKE_BINARY_DIR}/vekConfigV
 file(RELATIVE_PATH VEK_PC_TO_PREFIX /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/vek.pc.in ${CMAKE_BINARY_DIR}/vek.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/vek.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# Manual pages of the tools and the documentation.
+file(GLOB vek_man_pages ${PROJECT_SOURCE_DIR}/docs/man/*.1)
+install(FILES ${vek_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+file(GLOB vek_docs ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${vek_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The Debian package (cpack -G DEB): everything above in /usr. The library in /usr/lib makes
+# CPack's maintainer scripts run ldconfig; dpkg-shlibdeps finds the packages it needs.
+set(CPACK_PACKAGE_NAME vek)
+set(CPACK_PACKAGE_VENDOR vek)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "display kernel of the vek user-interface toolkit, with its tools")
+set(CPACK_PACKAGE_DESCRIPTION "The kernel file libvek.so.3 that vek applications load, its C header, pkg-config and CMake files, the video drivers and data files, the screen, bitmap and palette tools and the screen viewer.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "vek developers <vek@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)

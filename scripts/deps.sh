@@ -12,6 +12,7 @@ packages=(
     zlib1g-dev                                # reading the compressed console fonts at build time
     console-data                              # bitmap fonts converted into the video drivers
     xauth xvfb                                # the demo in a virtual display when none is present
+    dpkg-dev                                  # the Debian package: cpack's dependency list (dpkg-shlibdeps)
     libwebsockets-dev                         # browser display backend (HTTP and WebSocket server)
     nodejs chromium                           # browser display test: puppeteer-core drives Chromium
     python3 python3-pytest                    # the Python binding and its tests
