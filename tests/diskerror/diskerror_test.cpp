@@ -152,9 +152,12 @@ TEST_F(DiskErrorTest, BoxLeavesStackAndClipAloneAndItsRepaintBringsTheScreenBack
     const std::vector<uint8_t> ecran(v.pixels, v.pixels + size_t(v.width) * v.height);
     const EcrPile avant = ECRPILE();
     const AffZone zone = affZone;
+    const std::vector<void*> objets(mmAdresses, mmAdresses + VEK_MM_OBJETS);
 
     touches("R");
     ASSERT_EQ(ERRDISQUE(0x3F, 0, 0), 1);
+    // No MM object was created, freed, moved or swapped out.
+    EXPECT_EQ(std::vector<void*>(mmAdresses, mmAdresses + VEK_MM_OBJETS), objets);
     EXPECT_TRUE(ERRDISQUEREPEINDRE());
     EXPECT_EQ(std::memcmp(&affZone, &zone, sizeof zone), 0); // the clip is the window's again
     EXPECT_EQ(std::memcmp(&ECRPILE(), &avant, sizeof avant), 0);
