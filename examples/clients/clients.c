@@ -14,6 +14,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <vek/vek.h>
@@ -258,6 +259,8 @@ static int fiche(int i) {
         c.civilite = 1;
         c.categorie = 1;
         snprintf(c.credit, sizeof c.credit, "0");
+        time_t maintenant = time(NULL);
+        strftime(c.depuis, sizeof c.depuis, "%d%m%y", localtime(&maintenant));
     } else {
         c = clients.c[i];
     }
