@@ -393,17 +393,25 @@ TEST(Vekpg, WholeScreenMistakesAndWarnings) {
     EXPECT_TRUE(r.warnings.empty());
 }
 
-// The example of the tool's documentation compiles, opens and comes back unchanged.
-TEST(Vekpg, DocumentationExampleCompiles) {
-    std::ifstream in(VEK_RECORDS_DOC);
+// The example screen of a documentation page.
+std::string exemple(const char* page) {
+    std::ifstream in(page);
     std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t debut = doc.find("```\n# Customer");
-    ASSERT_NE(debut, std::string::npos);
+    if (debut == std::string::npos) return {};
     debut += 4;
-    std::string source = doc.substr(debut, doc.find("```", debut) - debut);
+    return doc.substr(debut, doc.find("```", debut) - debut);
+}
+
+// The example of the tool's documentation compiles without a warning, comes back unchanged, and
+// is the one the README shows.
+TEST(Vekpg, DocumentationExampleCompiles) {
+    const std::string source = exemple(VEK_RECORDS_DOC);
+    ASSERT_FALSE(source.empty());
+    EXPECT_EQ(exemple(VEK_RECORDS_README), source);
     vekpg::CompileResult r = vekpg::compile(source);
     for (const vekpg::Diagnostic& d : r.errors) ADD_FAILURE() << vekpg::format(d, "doc");
-    EXPECT_TRUE(r.warnings.empty());
+    for (const vekpg::Diagnostic& d : r.warnings) ADD_FAILURE() << vekpg::format(d, "doc");
     std::string texte, erreur;
     ASSERT_TRUE(vekpg::decompile(r.bytes, texte, erreur));
     EXPECT_EQ(compiler(texte), r.bytes);
