@@ -29,6 +29,7 @@ static VekEchange bloc;
 static VekTableInit table;
 static VekCmdEntree noyau;
 static Clients clients;
+static Clients avant; /* the list as the file holds it, while a change is being saved */
 static const char* fichier = "CLIENTS.DAT";
 
 /* ---- Talking to the kernel --------------------------------------------------------------- */
@@ -253,6 +254,13 @@ static const char* ficheLire(Client* c, char* erreur, size_t room) {
 static int fiche(int i) {
     Client c;
     int nouveau = i < 0;
+    if (nouveau && clients.nombre == CLIENTS_MAX) {
+        char texte[80];
+        snprintf(texte, sizeof texte, TEXTE("Le fichier est plein (%d clients).",
+                                            "The file is full (%d clients)."), CLIENTS_MAX);
+        message(texte, NULL);
+        return -1;
+    }
     if (nouveau) {
         memset(&c, 0, sizeof c);
         c.code = fichierNouveauCode(&clients);
@@ -283,7 +291,7 @@ static int fiche(int i) {
                 vekf(NULL, "CHA %s", champ);
                 continue;
             }
-            Clients avant = clients;
+            avant = clients;
             if (nouveau) clients.c[clients.nombre++] = c;
             else clients.c[i] = c;
             fichierTrier(&clients);
@@ -296,7 +304,7 @@ static int fiche(int i) {
             break;
         } else if (sortie("VAL SUPPRIMER") && !nouveau) {
             if (!confirmerSuppression(&clients.c[i])) continue;
-            Clients avant = clients;
+            avant = clients;
             memmove(&clients.c[i], &clients.c[i + 1],
                     (size_t)(clients.nombre - i - 1) * sizeof clients.c[0]);
             clients.nombre--;
@@ -375,7 +383,7 @@ static void listeBoucle(void) {
             listeMontrer(i >= 0 ? i : choisi);
         } else if (sortie("VAL SUPPRIMER")) {
             if (choisi < 0 || !confirmerSuppression(&clients.c[choisi])) continue;
-            Clients avant = clients;
+            avant = clients;
             memmove(&clients.c[choisi], &clients.c[choisi + 1],
                     (size_t)(clients.nombre - choisi - 1) * sizeof clients.c[0]);
             clients.nombre--;
