@@ -47,7 +47,11 @@ touche F10
 ecran liste-apres.png
 touche F10
 SCRIPT
+    # A temporary file left as a link by an earlier run: replaced, never written through.
+    echo "autre fichier" > victime.txt
+    ln -s victime.txt 'CLIENTS.$$$'
     lancer
+    [ "$(cat victime.txt)" = "autre fichier" ] || { echo "written through the link"; exit 1; }
     attendu "s/$bernard/3;2;BERNARD;Luc;13001;MARSEILLE;15\/07\/92;2500.00;O;N;O;2/"
     sans_temporaire
     ;;
@@ -144,6 +148,18 @@ parcourir_ega)
     for f in clients-1-liste clients-3-fiche clients-6-aide clients-7-english; do
         [ -s "$f.png" ] || { echo "$f.png not written"; exit 1; }
     done
+    ;;
+fichier_illisible)
+    # A data file with a line that cannot be read: the program says which line and does not
+    # start (so nothing can overwrite the file).
+    sed -i '5s/;/,/g' CLIENTS.DAT
+    cp CLIENTS.DAT avant.dat
+    : > entrees.txt
+    rc=0
+    VEK_ENTREES=entrees.txt "$programme" > sortie.txt 2> erreurs.txt || rc=$?
+    [ "$rc" -eq 1 ] || { cat erreurs.txt; echo "exit code $rc, expected 1"; exit 1; }
+    grep -q 'CLIENTS.DAT, ligne 5 : client illisible' erreurs.txt || { cat erreurs.txt; exit 1; }
+    inchange
     ;;
 *)
     echo "unknown case $cas"
