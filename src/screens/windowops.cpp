@@ -91,7 +91,8 @@ int16_t ECRPREMIERPLAN(int16_t ecran) {
 int16_t ECRPOSRELATIVE(int16_t ecran) {
     mmdebut();
     uint8_t* enregistrement = ECRENREGFENETRE(ecran);
-    if (!enregistrement) {
+    // Without a driver there is no screen size to take thousandths of.
+    if (!enregistrement || affEtat.colonnes <= 0 || affEtat.lignes <= 0) {
         ECRCODEERREURPOSER(1);
         mmfin();
         return 0;
