@@ -5,20 +5,19 @@
 // own redraw, the floor of any repaint at its new place.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench_ecrans.h"
 #include "bench_memset.h"
 #include "display/display.h"
 #include "input/input.h"
 #include "mm/mm.h"
 #include "pgtext.h"
 #include "platform/plat_clock.h"
-#include "platform/plat_memory.h"
 #include "screens/screens.h"
 
 namespace {
@@ -61,15 +60,7 @@ void preparer() {
     static bool pret = false;
     if (pret) return;
     char modele[] = "/tmp/vek_bench_glisser_XXXXXX";
-    if (!mkdtemp(modele) || chdir(modele) != 0) std::abort();
-    plat::dosArenaReset(540 * 1024);
-    mmrapport(0);
-    if (!AFFINIT("VGA")) {
-        std::fprintf(stderr, "driver VGA not found (set VEK_DONNEES to the data folder)\n");
-        std::exit(1);
-    }
-    if (MMINI(60000, 256, 0, 0, 0, 0, 0, "") != 1 || ECRINIT() != 1) std::exit(1);
-    PALCHARGER("VGA");
+    benchEcransDemarrer(modele);
     // Five windows spread over the screen, then the form that is dragged over them.
     const int places[5][2] = {{150, 200}, {600, 150}, {250, 750}, {750, 700}, {480, 450}};
     for (int i = 0; i < 5; i++)

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/base.h"
+#include "bench_ecrans.h"
 #include "bench_memset.h"
 #include "display/display.h"
 #include "mm/mm.h"
@@ -81,15 +82,7 @@ bool gPret = false;
 void preparer() {
     if (gPret) return;
     char modele[] = "/tmp/vek_bench_screens_XXXXXX";
-    if (!mkdtemp(modele) || chdir(modele) != 0) std::abort();
-    plat::dosArenaReset(540 * 1024);
-    mmrapport(0);
-    if (!AFFINIT("VGA")) {
-        std::fprintf(stderr, "driver VGA not found (set VEK_DONNEES to the data folder)\n");
-        std::exit(1);
-    }
-    if (MMINI(60000, 256, 0, 0, 0, 0, 0, "") != 1 || ECRINIT() != 1) std::exit(1);
-    PALCHARGER("VGA");
+    benchEcransDemarrer(modele);
     std::string s = formulaire(500, 500);
     FILE* f = std::fopen("TYPE.PG", "wb");
     std::fwrite(s.data(), 1, s.size(), f);
