@@ -155,7 +155,7 @@ bool videoScreenshot(const char* path) {
     return std::fclose(f) == 0;
 }
 
-void videoTeletype(const char* cp850, size_t n) {
+void videoTeletypeWrite(const char* cp850, size_t n) {
     VideoMemory& m = videoMemory();
     int hf = 16;
     const uint8_t* police = policeGraphique(m.height, &hf);
@@ -211,6 +211,11 @@ void videoTeletype(const char* cp850, size_t n) {
             nouvelleLigne();
         }
     }
+    ++m.changes;
+}
+
+void videoTeletype(const char* cp850, size_t n) {
+    videoTeletypeWrite(cp850, n);
     videoChanged();
 }
 

@@ -58,6 +58,8 @@ void videoRenderIndexed(uint8_t* indices, int* width, int* height, uint8_t palet
 // BIOS teletype output of console text: on the text screen (scrolling) or, in graphics mode,
 // drawn over the framebuffer in the 8 x 16 font.
 void videoTeletype(const char* cp850, size_t n);
+// The same without telling the backend (for a thread other than the kernel's).
+void videoTeletypeWrite(const char* cp850, size_t n);
 
 // A video driver module: loaded from its DOS name, attached to the video memory, and its one
 // entry (operation letter, argument words, number of words). Null when the file is not a

@@ -7,6 +7,7 @@
 #include "platform/plat_clock.h"
 #include "platform/plat_console.h"
 #include "platform/plat_files.h"
+#include "platform/plat_interlude.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_memory.h"
 #include "platform/plat_mouse.h"

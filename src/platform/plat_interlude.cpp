@@ -1,0 +1,229 @@
+// The text interlude's console: descriptors 1 and 2 redirected into pipes, a thread that passes
+// every byte on to the real stream and shows it on the text screen.
+#include "platform/plat_interlude.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/plat_charset.h"
+#include "platform/plat_video.h"
+
+namespace plat {
+namespace {
+
+// One captured stream: its descriptor, a copy of the real one, the pipe's reading end and the
+// start of a UTF-8 character cut by the end of the last read.
+struct Flux {
+    int fd;
+    int reel = -1;
+    int lecture = -1;
+    bool place = false; // the pipe is on fd
+    std::string reste;
+};
+
+struct Capture {
+    Flux flux[2] = {{STDOUT_FILENO}, {STDERR_FILENO}};
+    int reveil[2] = {-1, -1}; // wakes the thread when the capture ends
+    std::thread fil;
+    std::mutex verrou;
+    std::condition_variable change;
+    bool actif = false;
+    bool occupe = false; // the thread is passing on what it read
+};
+Capture& capture() {
+    static Capture* c = new Capture; // never destroyed: the exit handler still uses it
+    return *c;
+}
+
+void ecrireTout(int fd, const char* p, size_t n) {
+    while (n > 0 && fd >= 0) {
+        const ssize_t k = ::write(fd, p, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return; // the real stream is gone: the text screen still shows it
+        p += k;
+        n -= size_t(k);
+    }
+}
+
+// Bytes at the end of 's' that begin a UTF-8 character not complete yet.
+size_t inacheve(const std::string& s) {
+    const size_t n = s.size();
+    for (size_t k = 1; k <= 3 && k <= n; ++k) {
+        const uint8_t c = uint8_t(s[n - k]);
+        if ((c & 0xC0) == 0x80) continue; // continuation byte: look further back
+        const size_t longueur = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return longueur > k ? k : 0;
+    }
+    return 0;
+}
+
+// Shows bytes written by the program: UTF-8 to code page 850, and a line feed as a new line (a
+// DOS console needs the carriage return as well).
+void montrer(Flux& f, const char* p, size_t n) {
+    f.reste.append(p, n);
+    const size_t garde = inacheve(f.reste);
+    const std::string cp850 =
+        utf8ToCp850(std::string_view(f.reste).substr(0, f.reste.size() - garde));
+    f.reste.erase(0, f.reste.size() - garde);
+    std::string texte;
+    texte.reserve(cp850.size() + 16);
+    for (char c : cp850) {
+        if (c == '\n') texte += '\r';
+        texte += c;
+    }
+    videoTeletypeWrite(texte.data(), texte.size());
+}
+
+// Reads what is there on one stream (the descriptors do not block); false at its end.
+bool vider(Capture& c, Flux& f) {
+    char tampon[4096];
+    for (;;) {
+        const ssize_t k = ::read(f.lecture, tampon, sizeof tampon);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (k == 0) return false;
+        ecrireTout(f.reel, tampon, size_t(k));
+        std::lock_guard<std::mutex> garde(c.verrou);
+        montrer(f, tampon, size_t(k));
+    }
+}
+
+void drainer(Capture* c) {
+    bool ouverts[2] = {true, true};
+    for (;;) {
+        pollfd p[3] = {{c->flux[0].lecture, POLLIN, 0},
+                       {c->flux[1].lecture, POLLIN, 0},
+                       {c->reveil[0], POLLIN, 0}};
+        for (int i = 0; i < 2; ++i)
+            if (!ouverts[i]) p[i].fd = -1;
+        if (::poll(p, 3, -1) < 0 && errno != EINTR) break;
+        {
+            std::lock_guard<std::mutex> garde(c->verrou);
+            c->occupe = true;
+        }
+        for (int i = 0; i < 2; ++i)
+            if (ouverts[i] && (p[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                ouverts[i] = vider(*c, c->flux[i]);
+        const bool fin = (p[2].revents & POLLIN) != 0;
+        if (fin) // the descriptors are back: take what is left and stop
+            for (int i = 0; i < 2; ++i)
+                if (ouverts[i]) vider(*c, c->flux[i]);
+        {
+            std::lock_guard<std::mutex> garde(c->verrou);
+            c->occupe = false;
+        }
+        c->change.notify_all();
+        if (fin) break;
+    }
+}
+
+int enAttente(int fd) {
+    int n = 0;
+    return fd >= 0 && ::ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
+}
+
+void fermer(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// Puts the real descriptor back in place of the pipe (closes it when there was none).
+void retablir(Flux& f) {
+    if (!f.place) return;
+    if (f.reel >= 0)
+        ::dup2(f.reel, f.fd);
+    else
+        ::close(f.fd);
+    f.place = false;
+}
+
+// Undoes a partly done start, or the finished capture once the thread has stopped.
+void defaire(Capture& c) {
+    for (Flux& f : c.flux) {
+        retablir(f);
+        fermer(f.reel);
+        fermer(f.lecture);
+        f.reste.clear();
+    }
+    fermer(c.reveil[0]);
+    fermer(c.reveil[1]);
+}
+
+} // namespace
+
+bool interludeBegin() {
+    Capture& c = capture();
+    if (c.actif) return true;
+    static const bool enregistre = std::atexit(interludeEnd) == 0;
+    (void)enregistre;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (::pipe2(c.reveil, O_CLOEXEC) != 0) return false;
+    for (Flux& f : c.flux) {
+        int tube[2];
+        // A closed real stream is captured all the same; its bytes are only shown.
+        f.reel = ::fcntl(f.fd, F_DUPFD_CLOEXEC, 3);
+        if (f.reel < 0 && errno != EBADF) break;
+        if (::pipe2(tube, O_CLOEXEC) != 0) break;
+        f.lecture = tube[0];
+        ::fcntl(f.lecture, F_SETFL, O_NONBLOCK);
+        // The writing end on 1 or 2 loses close-on-exec: programs started now write there too.
+        f.place = ::dup2(tube[1], f.fd) == f.fd;
+        ::close(tube[1]);
+        if (!f.place) break;
+    }
+    bool pret = c.flux[0].lecture >= 0 && c.flux[1].lecture >= 0;
+    if (pret) {
+        try {
+            c.fil = std::thread(drainer, &c);
+        } catch (...) {
+            pret = false;
+        }
+    }
+    if (!pret) {
+        defaire(c);
+        return false;
+    }
+    c.actif = true;
+    return true;
+}
+
+void interludeEnd() {
+    Capture& c = capture();
+    if (!c.actif) return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The real descriptors first: whatever is written from now on goes straight to them, and the
+    // pipes hold a known end of what the program wrote during the interlude.
+    for (Flux& f : c.flux) retablir(f);
+    const char fin = 1;
+    ecrireTout(c.reveil[1], &fin, 1);
+    c.fil.join();
+    defaire(c);
+    c.actif = false;
+}
+
+bool interludeActive() { return capture().actif; }
+
+void interludeSync() {
+    Capture& c = capture();
+    if (!c.actif) return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::unique_lock<std::mutex> garde(c.verrou);
+    c.change.wait(garde, [&] {
+        return !c.occupe && enAttente(c.flux[0].lecture) == 0 && enAttente(c.flux[1].lecture) == 0;
+    });
+}
+
+} // namespace plat
