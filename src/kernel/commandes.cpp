@@ -1,29 +1,58 @@
-// Window and system commands. Placeholder until they land: every command answers 0.
+// The window commands "OUV", "FER", "CHG", "VEK" and their shared preparation: each ends the field
+// edit, changes the window stack through the screen module and brings the exchange block up to
+// date with the window then on top.
+#include <initializer_list>
+
+#include "base/base.h"
 #include "kernel/kernel.h"
+#include "screens/screens.h"
+#include "screens/windowops.h"
 
 namespace {
-int16_t texteSauve = 0;
+
+// The window then on top goes into the exchange block; 0 when the operation succeeded, else the
+// screen error code it left.
+uint16_t cmdApresFenetre(bool reussi) {
+    CHAMPECHANGE();
+    CHAMPORIGINE();
+    return reussi ? 0 : static_cast<uint16_t>(ECRCODEERREUR());
 }
 
-int16_t& CMDTEXTESAUVE() { return texteSauve; }
-void CHAMPSPECIAUX() {}
-uint16_t CMDTEXTE() {
-    NOYAU().interlude = true;
-    return 0;
+} // namespace
+
+void CHAMPSPECIAUX() {
+    SAISIEFIN();
+    DLGETAT().objetAppuye = -1;
+    // Filled directly, not through the interpreter, so that the result word stays as it is.
+    for (const char* nom : {"$HEURE", "$DATE", "$JOUR"}) {
+        char argument[8];
+        char vide[1] = "";
+        CHNCOPIERBORNE(argument, nom);
+        CMDREM(argument, vide);
+    }
 }
-void CMDFINTEXTE() { NOYAU().interlude = false; }
-uint16_t CMDOUV(char*, char*) { return 0; }
-uint16_t CMDFER(char*, char*) { return 0; }
-uint16_t CMDCHG(char*, char*) { return 0; }
-uint16_t CMDVEK(char*, char*) { return 0; }
-uint16_t CMDREA(char*, char*) { return 0; }
-uint16_t CMDREP(char*, char*) { return 0; }
-uint16_t CMDPAL(char*, char*) { return 0; }
-uint16_t CMDLAN(char*, char*) { return 0; }
-uint16_t CMDTXT(char*, char*) { return CMDTEXTE(); }
-uint16_t CMDRAZ(char*, char*) { return 0; }
-uint16_t CMDRCS(char*, char*) { return 0; }
-uint16_t CMDBIP(char*, char*) { return 0; }
-uint16_t CMDGRO(char*, char*) { return 0; }
-uint16_t CMDOUT(char*, char*) { return 0; }
-uint16_t CMDDAN(char*, char*) { return 0; }
+
+uint16_t CMDOUV(char* argument, char*) {
+    CHAMPSPECIAUX();
+    return cmdApresFenetre(ECROUVRIR(argument, 0, 1) == 1);
+}
+
+uint16_t CMDFER(char*, char*) {
+    CHAMPSPECIAUX();
+    const bool ferme = ECRFERMER() == 1;
+    if (ferme) ECHANGE().commande_sortie[0] = '\0';
+    return cmdApresFenetre(ferme);
+}
+
+uint16_t CMDCHG(char* argument, char*) {
+    CHAMPSPECIAUX();
+    const int16_t n = argument[0] == '*' ? -1 : NUMLIRE(argument);
+    return cmdApresFenetre(ECRCHANGER(n, ECHANGE().io_indice) == 1);
+}
+
+uint16_t CMDVEK(char* argument, char*) {
+    CHAMPSPECIAUX();
+    const int16_t n = argument[0] == '\0' ? ECHANGE().io_indice : NUMLIRE(argument);
+    // 2: the window was on top already, also a success.
+    return cmdApresFenetre(ECRPREMIERPLAN(n) != 0);
+}

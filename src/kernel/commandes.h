@@ -12,6 +12,8 @@ uint16_t CMDTEXTE();
 void CMDFINTEXTE();
 // MM object of the text screen saved at the end of the last interlude; 0 when none.
 int16_t& CMDTEXTESAUVE();
+// Redraws the whole screen, as "REA" without argument (ends the field edit).
+void CMDREAFFTOUT();
 
 uint16_t CMDOUV(char* argument, char* donnees);
 uint16_t CMDFER(char* argument, char* donnees);

@@ -1,0 +1,153 @@
+// The text interlude: "TXT" shows the text screen, the application's standard output and error
+// appear on it and still reach the real streams, the next command brings the graphics screen back
+// redrawn, and the next "TXT" shows the text as the interlude left it.
+#include "fixture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "input/input.h"
+#include "platform/plat_interlude.h"
+#include "platform/plat_video.h"
+
+namespace dlgtest {
+namespace {
+
+constexpr char kFenetre[] =
+    "window col=500 row=500 width=30 height=8 background=7 current=-1 movable=1 title_flag=1 "
+    "title=\"Texte\"\n";
+
+// The characters of one row of the text screen, trailing blanks cut.
+std::string rangee(int r) {
+    const plat::VideoMemory& v = plat::videoMemory();
+    std::string s;
+    for (int c = 0; c < plat::kTextColumns; ++c) {
+        const char ch = char(v.text[2 * (r * plat::kTextColumns + c)]);
+        s += ch == '\0' ? ' ' : ch;
+    }
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+bool ecranContient(const std::string& texte) {
+    for (int r = 0; r < plat::kTextRows; ++r)
+        if (rangee(r).find(texte) != std::string::npos) return true;
+    return false;
+}
+
+// Points descriptors 1 and 2 at files of the test folder for the object's lifetime: they stand
+// for the application's real streams.
+class FluxReels {
+  public:
+    FluxReels() {
+        std::fflush(nullptr);
+        for (int i = 0; i < 2; ++i) {
+            avant_[i] = ::dup(i + 1);
+            const int f = ::open(nom(i), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+            ::dup2(f, i + 1);
+            ::close(f);
+        }
+    }
+    ~FluxReels() {
+        std::fflush(nullptr);
+        for (int i = 0; i < 2; ++i) {
+            ::dup2(avant_[i], i + 1);
+            ::close(avant_[i]);
+        }
+    }
+    static std::string lire(int i) {
+        std::fflush(nullptr);
+        std::string s;
+        if (FILE* f = std::fopen(nom(i), "rb")) {
+            char b[4096];
+            size_t n;
+            while ((n = std::fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
+            std::fclose(f);
+        }
+        return s;
+    }
+
+  private:
+    static const char* nom(int i) { return i == 0 ? "sortie.txt" : "erreurs.txt"; }
+    int avant_[2] = {-1, -1};
+};
+
+class Interlude : public Noyau {};
+
+TEST_F(Interlude, OutputShowsOnTheTextScreenAndReachesTheStreams) {
+    ASSERT_EQ(ouvrir("TEXTE", kFenetre), 0);
+    FluxReels flux;
+    EXPECT_EQ(cmd("TXT"), 0);
+    EXPECT_TRUE(NOYAU().interlude);
+    EXPECT_EQ(plat::videoMemory().mode, plat::kVideoText);
+    EXPECT_FALSE(SOURISINSTALLEE());
+    std::printf("Bonjour depuis l'application\n");
+    std::fprintf(stderr, "Attention : fichier absent\n");
+    std::printf("El\xc3\xa8ve n\xc2\xb0%d\n", 12); // "Élève n°12" in UTF-8
+    plat::interludeSync();
+    EXPECT_TRUE(ecranContient("Bonjour depuis l'application"));
+    EXPECT_TRUE(ecranContient("Attention : fichier absent"));
+    EXPECT_TRUE(ecranContient("El\x8Ave n\xF8"
+                              "12"))
+        << "shown in code page 850";
+    ASSERT_TRUE(capture("interlude_texte.png"));
+
+    // Any command ends the interlude: graphics back, redrawn, mouse installed again.
+    EXPECT_EQ(cmd("BIP"), 0);
+    EXPECT_FALSE(NOYAU().interlude);
+    EXPECT_EQ(plat::videoMemory().mode, plat::kVideoGraphics);
+    EXPECT_TRUE(SOURISINSTALLEE());
+    ASSERT_TRUE(capture("interlude_retour.png"));
+    std::printf("apres\n");
+    EXPECT_EQ(FluxReels::lire(0), "Bonjour depuis l'application\nEl\xc3\xa8ve n\xc2\xb0"
+                                  "12\napres\n");
+    EXPECT_EQ(FluxReels::lire(1), "Attention : fichier absent\n");
+}
+
+TEST_F(Interlude, NextInterludeShowsTheTextTheLastOneLeft) {
+    ASSERT_EQ(ouvrir("TEXTE", kFenetre), 0);
+    FluxReels flux;
+    EXPECT_EQ(cmd("TXT"), 0);
+    std::printf("ligne de la premiere fois\n");
+    EXPECT_EQ(cmd("REA"), 0);
+    // The driver's graphics leave the text memory as they please: wipe it.
+    std::memset(plat::videoMemory().text, 0, sizeof plat::videoMemory().text);
+    EXPECT_EQ(cmd("TXT"), 0);
+    EXPECT_TRUE(ecranContient("ligne de la premiere fois"));
+    std::printf("et la seconde\n");
+    plat::interludeSync();
+    EXPECT_TRUE(ecranContient("et la seconde"));
+    EXPECT_EQ(cmd("FER"), 0) << "the command after the interlude is carried out";
+    EXPECT_EQ(sommet(), 0);
+}
+
+TEST_F(Interlude, LongOutputNeitherBlocksNorIsLost) {
+    FluxReels flux;
+    EXPECT_EQ(cmd("TXT"), 0);
+    // Far more than a pipe holds, written without anybody waiting on the other side.
+    std::string ligne(99, 'x');
+    ligne += '\n';
+    for (int i = 0; i < 3000; ++i) std::fwrite(ligne.data(), 1, ligne.size(), stdout);
+    std::printf("derniere ligne\n");
+    EXPECT_EQ(cmd("REA"), 0);
+    const std::string s = FluxReels::lire(0);
+    EXPECT_EQ(s.size(), 3000 * ligne.size() + 15);
+    EXPECT_EQ(s.substr(s.size() - 15), "derniere ligne\n");
+    // The text screen scrolled like a console: the last line is the last one written.
+    EXPECT_EQ(rangee(plat::kTextRows - 2), "derniere ligne");
+}
+
+TEST(InterludeFin, OutputWrittenBeforeExitIsNotLost) {
+    EXPECT_EXIT(
+        {
+            plat::interludeBegin();
+            std::fprintf(stderr, "message ecrit juste avant la fin\n");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "message ecrit juste avant la fin");
+}
+
+} // namespace
+} // namespace dlgtest
