@@ -8,6 +8,7 @@
 
 #include "base/base.h"
 #include "kernel/kernel.h"
+#include "platform/input_script.h"
 #include "testsupport.h"
 
 namespace {
@@ -139,12 +140,17 @@ TEST_F(Interprete, IniItselfIsNotPreceded) {
 }
 
 TEST_F(Interprete, DialogIgnoresItsArgumentAndReturnsTheResultWord) {
-    NOYAU().initialise = true;
+    char vide[1] = "";
+    avant[kCmdIndiceIni](vide, nullptr); // the real start: a dialog needs the screen module
+    // Each dialog ends with the key it reads, which no window uses.
+    plat::scriptLoadText("touche F1 F2 F3\n", "dialogue");
     for (const char* ligne : {"dia", "Dialogue", "DIA 5"}) {
         bloc.resultat = 1; // as left by a failed 'OUV X'
         EXPECT_EQ(CMDENTREE(ligne, nullptr), 1) << ligne;
-        EXPECT_STRNE(bloc.commande_sortie, "") << ligne;
+        EXPECT_EQ(std::string(bloc.commande_sortie).substr(0, 5), "TOU F") << ligne;
     }
+    plat::scriptReset();
+    avant[kCmdIndiceIni + 1](vide, nullptr);
     EXPECT_TRUE(appels.empty());
 }
 
