@@ -33,7 +33,9 @@ class Console : public ::testing::Test {
     void SetUp() override {
         ASSERT_NE(VEKINITOVL(&bloc, &table), nullptr);
         NOYAU() = NoyauEtat{};
-        NOYAU().initialise = true; // no automatic start: only the recorders run
+        // A real start: the console's dialogs run real dialog steps on the screen module.
+        char vide[1] = "";
+        ASSERT_EQ(CMDINI(vide, nullptr), 0);
         for (auto [index, h] : {std::pair{int16_t(0), &enregistrer<kOuv>},
                                 {int16_t(1), &enregistrer<kFer>},
                                 {int16_t(4), &enregistrer<kRem>},
@@ -45,6 +47,8 @@ class Console : public ::testing::Test {
     void TearDown() override {
         plat::scriptReset();
         for (auto [index, h] : avant) CMDREMPLACER(index, h);
+        char vide[1] = "";
+        CMDFIN(vide, nullptr);
         NOYAU() = NoyauEtat{};
     }
     std::vector<Appel> de(const char* commande) const {
