@@ -40,7 +40,10 @@ typedef struct VekEchange {
 } VekEchange;
 #pragma pack(pop)
 
-/* The command entry: command line and data text (or buffer for "LEC") -> 16-bit result. */
+/* The command entry: command line and data text (or buffer for "LEC") -> 16-bit result.
+ * "LEC" writes at most VEK_LEC_TAILLE bytes (80 characters and the NUL, the size of valeur_lue)
+ * into its buffer, and nothing when the buffer is null. */
+#define VEK_LEC_TAILLE 81
 typedef uint16_t (*VekCmdEntree)(const char* commande, char* donnees);
 
 /* The kernel file's versioned name (its SONAME), the one to dlopen: an install provides it, while

@@ -24,5 +24,35 @@ void SAISIETOUCHE(const char* touche, int16_t* utilise);
 // 1 when the class text accepts the character, else 0.
 int16_t SAISIEPERMIS(uint8_t caractere, const char* classe);
 
+// ---- The editor's core: one key applied to a copy of a field's text; no record, no MM, no drawing.
+
+// Longest text the editor works on: a field is at most 80 columns wide.
+constexpr int16_t kSaisiePlaceMax = 80;
+
+// One field's text as the editor sees it.
+struct SaisieTexte {
+    char texte[kSaisiePlaceMax + 1] = {}; // the field's text
+    int16_t curseur = 0;                   // caret index, 0 = before the first character
+    int16_t place = 0;                     // room: the width, less 2 when the field is framed
+};
+
+// What a field format lets the editor do with a key.
+struct SaisieRegle {
+    char classe[8] = "~";    // character class text (E0h: every letter, A4h: every digit)
+    bool date = false;       // overwrite; the caret skips "/" and stops at 8
+    bool majuscules = false; // keys folded to capitals before use
+    bool verrou = false;     // a format the editor does not know: its text is never changed
+};
+SaisieRegle saisieRegle(const uint8_t* format);
+
+// What one key did: key actions carried out (0: not used), text changed, a short beep due.
+struct SaisieEffet {
+    int16_t actions = 0;
+    bool modifie = false;
+    bool bip = false;
+};
+// Applies one key name ("_a", "BS", "^BS", "HOME" ...); the caret ends inside the text.
+SaisieEffet saisieAppliquer(SaisieTexte& t, const char* touche, const SaisieRegle& regle);
+
 uint16_t CMDTOU(char* argument, char* donnees);
 uint16_t CMDFSU(char* argument, char* donnees);

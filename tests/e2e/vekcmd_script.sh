@@ -11,5 +11,6 @@ cat sortie.txt
 expected=$'> XYZ\n= 8\n> \n= 0\n>  OUV X\n= 8'
 got=$(grep -E '^(>|=)' sortie.txt | head -n 6)
 [ "$got" = "$expected" ] || { echo "unexpected results"; exit 1; }
-grep -q '^= 0' <(grep -A1 '^> REM NOM | Dupont' sortie.txt) || { echo "REM failed"; exit 1; }
+# No window is open: the object NOM does not exist.
+grep -q '^= 4' <(grep -A1 '^> REM NOM | Dupont' sortie.txt) || { echo "REM failed"; exit 1; }
 echo "vekcmd: ok"
