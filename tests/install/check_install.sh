@@ -18,6 +18,10 @@ for program in "$prefix"/bin/*; do
         { echo "$(basename "$program") has no RUNPATH relative to itself"; exit 1; }
 done
 
+for page in vekpg vekpmp vekpal vekcmd vekvoir; do
+    [ -s "$prefix/share/man/man1/$page.1" ] || { echo "no manual page for $page"; exit 1; }
+done
+
 mkdir "$work/run"
 cd "$work/run"
 # With pkg-config: the application carries the library folder in its RUNPATH.
