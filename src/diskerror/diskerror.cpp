@@ -113,6 +113,12 @@ uint8_t errChoix(uint8_t passer) {
 } // namespace
 
 uint8_t ERRDISQUE(uint8_t ah, uint8_t al, uint16_t di) {
+    // Without a driver no box can be drawn: the drawing would reach the fallback entry, whose
+    // message goes to the log, whose failing write would call this handler again, and so on. Nor
+    // is a box opened inside another one. The call then simply fails.
+    static bool ouverte = false;
+    if (!affEtat.charge || ouverte) return 3;
+    ouverte = true;
     const AffZone avant = affZone;
     AFFZONEECRAN();
     const ErrCas cas = errDecider(ah, al, di);
@@ -121,6 +127,7 @@ uint8_t ERRDISQUE(uint8_t ah, uint8_t al, uint16_t di) {
     AFFPAVE(kGris, kGauche, kHaut, kDroite, kBas);
     AFFZONE(avant.colonne0, avant.colonne1, avant.ligne0, avant.ligne1);
     repeindre = true;
+    ouverte = false;
     if (reponse == 2) {
         // Back to text mode and no mouse handler left; the caller ends the program.
         AFFAPPELER('f', nullptr, 0);

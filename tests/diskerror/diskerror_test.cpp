@@ -178,6 +178,24 @@ TEST_F(DiskErrorTest, BoxLeavesStackAndClipAloneAndItsRepaintBringsTheScreenBack
     EXPECT_EQ(CURSEURSIMBRICATION(), -1);
 }
 
+// A disk that keeps failing while no driver is loaded (after a fatal stop unloaded it, for one)
+// once made the box draw through the fallback entry, whose message went to the failing log, which
+// called the box again, until the stack ran out. Without a driver the call simply fails.
+TEST_F(DiskErrorTest, WithoutADriverTheCallFailsWithoutABox) {
+    ERRDISQUEPOSER(ERRDISQUE);
+    AFFFIN();
+    MSGJOURNAL(1, "VEK.ERR");
+    touches("r");
+    EXPECT_EQ(ERRDISQUE(0x3F, 2, 0x0A), 3);
+    uint16_t reste = 0;
+    EXPECT_TRUE(plat::keyPeek(&reste)); // no key was taken
+    plat::faultInject(1, plat::FaultKind::IoError, true);
+    MSGATTENTE("ARRET: le message d'un arret fatal");
+    plat::faultClear();
+    MSGJOURNAL(0, "");
+    EXPECT_EQ(dir_.read("VEK.ERR"), "");
+}
+
 TEST_F(DiskErrorTest, QuitPutsTheDriverInTextModeAndRemovesTheMouse) {
     SOURISINIT();
     AFFENREGISTRER(true);
