@@ -191,7 +191,7 @@ bool executer(int n, bool persistante, const fs::path& racine, Total* t, bool* i
                     b.objetAbime ? "the swapped object came back changed" : b.raison);
         return false;
     }
-    ++t->survecus;
+    t->survecus += b.frappe;
     return true;
 }
 
