@@ -56,7 +56,7 @@ void activer(const DlgContexte& x, int16_t p, DlgDecision& d, bool indice) {
 bool deplacer(const DlgContexte& x, bool arriere, bool sauter, DlgDecision& d) {
     const int16_t p = DLGSUIVANT(arriere ? 1 : 0, x.ecran, x.courant, sauter ? 1 : 0);
     if (p == -1) return false;
-    d.indice = dlgDesigner(x.ecran, p, d.sortie);
+    d.indice = dlgDesigner(x.ecran, p, d.sortie, "CHA ");
     return true;
 }
 
@@ -82,9 +82,10 @@ void listeFleche(const ChaObjet& liste, bool bas, DlgDecision& d) {
 
 } // namespace
 
-int16_t dlgDesigner(int16_t ecran, int16_t position, char* sortie) {
+int16_t dlgDesigner(int16_t ecran, int16_t position, char* sortie, const char* motCle) {
     decoder(ecran, position);
-    CHNCOPIERBORNE(sortie, kMotCle + 1, chaObjet.type == kChaSaisie ? "CHA " : "VAL ");
+    if (motCle == nullptr) motCle = chaObjet.type == kChaSaisie ? "CHA " : "VAL ";
+    CHNCOPIERBORNE(sortie, kMotCle + 1, motCle);
     const int16_t n = CHAMPDESIGNER(ecran, position, sortie + kMotCle, kDesignation);
     decoder(ecran, position); // leaves the object in the view for the caller
     return n;

@@ -22,8 +22,9 @@ DlgDecision dlgDecisionTouche(const DlgContexte& x, const char* touche);
 // What a mouse press that DLGSOURIS answered with r (>= -2) means, the pointer at that cell.
 DlgDecision dlgDecisionSouris(const DlgContexte& x, int16_t r, int16_t colonne, int16_t ligne);
 
-// Writes "CHA " (entry field) or "VAL " (other objects) and name[.n] of the object at that
-// position into the exit command; answers n (0 when the name is unique).
-int16_t dlgDesigner(int16_t ecran, int16_t position, char* sortie);
+// Writes the keyword ("CHA " or "VAL ", four characters; by default "CHA " for an entry field
+// and "VAL " for other objects) and name[.n] of the object at that position into the exit
+// command; answers n (0 when the name is unique).
+int16_t dlgDesigner(int16_t ecran, int16_t position, char* sortie, const char* motCle = nullptr);
 // Whether the exit command places the caret in the focused field ("CHA name:column").
 bool dlgPlaceCurseur(const char* sortie);

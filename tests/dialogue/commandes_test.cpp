@@ -41,8 +41,16 @@ TEST_F(Commandes, OpenAMissingScreenChangesNothing) {
     EXPECT_EQ(cmd("DIA"), 1);
 }
 
-TEST_F(Commandes, CloseEmptiesTheExitCommand) {
+TEST_F(Commandes, OpenGivesTheWindowAndItsFieldAndCloseEmptiesTheExitCommand) {
     ASSERT_EQ(ouvrir("HAUT", kHaut), 0);
+    ECRSOMMET();
+    const EcrEntree e = ECRPILE().sommet;
+    EXPECT_EQ(bloc.fen_gauche, e.gauche);
+    EXPECT_EQ(bloc.fen_haut, e.haut);
+    EXPECT_EQ(bloc.fen_droite, e.droite);
+    EXPECT_EQ(bloc.fen_bas, e.bas);
+    EXPECT_STREQ(bloc.champ_courant, "NOM");
+
     std::strcpy(bloc.commande_sortie, "VAL OK");
     EXPECT_EQ(cmd("FER"), 0);
     EXPECT_STREQ(bloc.commande_sortie, "");
@@ -70,6 +78,8 @@ TEST_F(Commandes, BringForwardTakesTheIndexOfTheExchangeBlock) {
     bloc.io_indice = static_cast<uint8_t>(haut);
     EXPECT_EQ(cmd("VEK"), 0);
     EXPECT_EQ(sommet(), haut);
+    EXPECT_EQ(bloc.fen_gauche, ECRPILE().sommet.gauche);
+    EXPECT_STREQ(bloc.champ_courant, "NOM");
     // Already on top: also a success.
     EXPECT_EQ(cmd("VEK " + std::to_string(haut)), 0);
     EXPECT_EQ(sommet(), haut);
@@ -104,7 +114,10 @@ TEST_F(Commandes, ChangeReplacesTheTopScreen) {
     EXPECT_EQ(cmd("CHG " + std::to_string(bas)), 0);
     EXPECT_EQ(sommet(), bas);
     EXPECT_EQ(ECRPILE().nombre, 2);
-    EXPECT_EQ(cmd("CHG 150"), 1) << "not a screen";
+    mmdebut();
+    const int16_t donnees = mmcre(100, 0);
+    mmfin();
+    EXPECT_EQ(cmd("CHG " + std::to_string(donnees)), 1) << "not a screen";
     EXPECT_EQ(sommet(), bas);
 }
 

@@ -1,0 +1,405 @@
+// The dialog as an application runs it: "OUV" a form, "DIA" driven by an input script, then the
+// exit command and the exchange block after each dialog. Also the key decision on its own, from a
+// table of cases.
+#include "fixture.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/base.h"
+#include "display/display.h"
+#include "input/input.h"
+#include "kernel/dialog_interne.h"
+#include "mm/mm.h"
+#include "screens/screens.h"
+
+namespace dlgtest {
+namespace {
+
+constexpr char kTroisChamps[] =
+    "window col=500 row=500 width=30 height=6 background=7 current=-1 movable=1 title_flag=1 "
+    "title=\"Adresse\"\n"
+    "field col=2 row=1 width=10 height=1 name=\"NOM\" fg=0 style=0 state=0 key=\"\" format=\"T\" "
+    "flags=0 digits=0 decimals=0 content=\"\"\n"
+    "field col=2 row=2 width=10 height=1 name=\"VILLE\" fg=0 style=0 state=0 key=\"\" format=\"T\" "
+    "flags=0 digits=0 decimals=0 content=\"\"\n"
+    "field col=2 row=3 width=10 height=1 name=\"CODE\" fg=0 style=0 state=0 key=\"\" format=\"T\" "
+    "flags=0 digits=0 decimals=0 content=\"\"\n";
+
+// A form with fields, a button between them, two check boxes of one name, a list, a button with
+// an action text and a shortcut, a repeating button and a handle.
+constexpr char kFiche[] =
+    "window col=500 row=500 width=60 height=18 background=7 current=-1 movable=1 title_flag=1 "
+    "title=\"Fiche\"\n"
+    "field col=2 row=1 width=12 height=1 name=\"NOM\" fg=0 style=0 state=0 key=\"\" format=\"T\" "
+    "flags=0 digits=0 decimals=0 content=\"DUPONT\"\n"
+    "button col=2 row=3 width=10 height=2 name=\"OK\" colours=0 style=3 state=0 key=\"_A\" "
+    "label=\"OK\" action=\"\"\n"
+    "field col=2 row=6 width=12 height=1 name=\"VILLE\" fg=0 style=0 state=0 key=\"\" "
+    "format=\"T\" flags=0 digits=0 decimals=0 content=\"\"\n"
+    "checkbox col=20 row=1 width=12 height=1 name=\"OPT\" fg=0 style=0 state=0 key=\"\" "
+    "checked=0 label=\"Un\"\n"
+    "checkbox col=20 row=2 width=12 height=1 name=\"OPT\" fg=0 style=0 state=0 key=\"\" "
+    "checked=0 label=\"Deux\"\n"
+    "list col=20 row=4 width=12 height=4 name=\"L\" fg=0 background=7 content_object=-1 "
+    "selection=0 style=0 state=0 key=\"\"\n"
+    "button col=36 row=1 width=12 height=2 name=\"QUIT\" colours=0 style=3 state=0 key=\"F10\" "
+    "label=\"Quitter\" action=\"QUITTER\"\n"
+    "button col=36 row=4 width=12 height=2 name=\"PLUS\" colours=0 style=3 state=4 key=\"\" "
+    "label=\"Plus\" action=\"\"\n"
+    "handle col=36 row=8 width=8 height=3 name=\"POIGNEE\" state=0 key=\"\" movable=1 "
+    "resizable=1\n";
+
+// A window low on the screen, below the form.
+constexpr char kAutre[] =
+    "window col=100 row=900 width=20 height=4 background=3 current=-1 movable=0 title_flag=1 "
+    "title=\"Autre\"\n";
+
+class Dialogue : public Noyau {
+  protected:
+    // The top window's rectangle.
+    static EcrEntree fenetre() {
+        ECRSOMMET();
+        return ECRPILE().sommet;
+    }
+    // Pixel position of a cell of the top window's content.
+    static std::string dans(int colonne, int ligne) {
+        const EcrEntree f = fenetre();
+        return cellule(f.gauche + colonne, f.haut + ligne);
+    }
+    void focaliser(const std::string& nom) { ASSERT_EQ(cmd("CHA " + nom), 0) << nom; }
+    // The text of an entry field of the top window.
+    static std::string texte(const char* nom) {
+        mmdebut();
+        const int16_t ecran = ECRSOMMETUTI();
+        ChaCriteres c;
+        c.nom = nom;
+        const int16_t p = CHACHERCHER(ecran, 0, c);
+        std::string t = p >= 0 ? (CHALIRE(CHAADRESSE(ecran, p)), chaObjet.texte) : "?";
+        mmfin();
+        return t;
+    }
+};
+
+TEST_F(Dialogue, TabAndBacktabWrapRoundTheFields) {
+    ASSERT_EQ(ouvrir("ADRESSE", kTroisChamps), 0);
+    const struct {
+        const char* depart;
+        const char* touche;
+        const char* sortie;
+        uint8_t indice;
+    } cas[] = {
+        {"CODE", "TAB", "CHA NOM", 0},  {"NOM", "BTAB", "CHA CODE", 0},
+        {"NOM", "TAB", "CHA VILLE", 0}, {"VILLE", "FLB", "CHA CODE", 0},
+        {"VILLE", "FLH", "CHA NOM", 0}, {"NOM", "RC", "CHA VILLE", 0},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.depart) + " + " + c.touche);
+        focaliser(c.depart);
+        bloc.io_indice = 99;
+        EXPECT_EQ(dialogue(std::string("touche ") + c.touche + "\n"), c.sortie);
+        EXPECT_EQ(bloc.io_indice, c.indice);
+        EXPECT_STREQ(bloc.touche_sortie, c.touche);
+        EXPECT_EQ(bloc.click_souris, 0);
+        EXPECT_STREQ(bloc.champ_courant, c.depart) << "the dialog does not move the focus itself";
+    }
+}
+
+TEST_F(Dialogue, EnterSkipsButtonsUnlessTheApplicationSaysNo) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    focaliser("NOM");
+    EXPECT_EQ(dialogue("touche RC\n"), "CHA VILLE");
+    focaliser("NOM");
+    EXPECT_EQ(dialogue("touche TAB\n"), "CHA OK");
+    EXPECT_EQ(cmd("RCS N"), 0);
+    focaliser("NOM");
+    EXPECT_EQ(dialogue("touche RC\n"), "CHA OK");
+}
+
+TEST_F(Dialogue, ButtonsCheckBoxesAndListsFromTheKeyboard) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    const struct {
+        const char* focus;
+        const char* touches;
+        const char* sortie;
+        int indice; // -1: unchanged
+    } cas[] = {
+        {"QUIT", "RC", "QUITTER", -1},  {"OK", "RC", "VAL OK", 0},
+        {"OK", "_", "VAL OK", 0},       {"OPT.2", "_", "VAL OPT.2", 2},
+        {"OPT.1", "_", "VAL OPT.1", 1}, {"L", "FLB", "CHA L.", 2},
+        {"L", "FLH", "DES L", -1},      {"NOM", "F1", "TOU F1", -1},
+        {"OK", "F10", "QUITTER", -1},   {"NOM", "ESC", "VAL ECHAP", -1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.focus) + " + " + c.touches);
+        focaliser(c.focus);
+        bloc.io_indice = 77;
+        EXPECT_EQ(dialogue(std::string("touche ") + c.touches + "\n"), c.sortie);
+        EXPECT_EQ(bloc.io_indice, c.indice < 0 ? 77 : c.indice);
+    }
+    // Sent back, 'CHA L.' with IO_INDICE 4 highlights the last row; Down there scrolls.
+    bloc.io_indice = 4;
+    EXPECT_EQ(cmd("CHA L."), 0);
+    EXPECT_EQ(dialogue("touche FLB\n"), "MON L");
+    EXPECT_EQ(dialogue("touche FLH\n"), "CHA L.");
+    EXPECT_EQ(bloc.io_indice, 3);
+}
+
+TEST_F(Dialogue, TypingIntoAFieldGoesOnAndShortcutsWaitForTheEditToEnd) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    focaliser("VILLE");
+    std::strcpy(bloc.contenu_champ, "avant");
+    // '_a' would be the OK button's shortcut '_A': while the field is edited it is typed.
+    EXPECT_EQ(dialogue("texte aA\ntouche F1\n"), "TOU F1");
+    EXPECT_STREQ(bloc.touche_sortie, "F1");
+    EXPECT_EQ(texte("VILLE"), "aA");
+    EXPECT_STREQ(bloc.contenu_champ, "aA");
+    EXPECT_STREQ(bloc.ancien_contenu, "");
+    EXPECT_EQ(bloc.contenu_modifie, 1);
+    // On a button the same key is its shortcut.
+    focaliser("QUIT");
+    EXPECT_EQ(dialogue("touche _a\n"), "VAL OK");
+    EXPECT_EQ(bloc.contenu_modifie, 0);
+}
+
+TEST_F(Dialogue, ArrowsInTheEditedFieldMoveTheCaretFirst) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    focaliser("NOM");
+    // The caret starts before 'D': Right moves it, Left at the start leaves the field.
+    EXPECT_EQ(dialogue("touche FLD FLD _x FLG FLG FLG FLG\n"), "CHA POIGNEE") << "backwards wraps";
+    EXPECT_EQ(texte("NOM"), "DUxPONT");
+}
+
+TEST_F(Dialogue, ClicksOnFieldsListsAndElsewhere) {
+    ASSERT_EQ(ouvrir("AUTRE", kAutre), 0);
+    const int16_t autre = sommet();
+    const EcrEntree a = fenetre();
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    focaliser("NOM");
+    // A click on the fifth character of the focused field only places the caret.
+    EXPECT_EQ(dialogue("clic " + dans(2 + 4, 1) + "\ntexte x\ntouche F2\n"), "TOU F2");
+    EXPECT_EQ(texte("NOM"), "DUPOxNT");
+    EXPECT_EQ(bloc.click_souris, 0) << "the last step was a key";
+
+    const struct {
+        std::string clic;
+        const char* sortie;
+        int indice;
+    } cas[] = {
+        {dans(3, 6), "CHA VILLE", 0},
+        {dans(22, 6), "VAL L.", 3},
+        {dans(21, 2), "VAL OPT.2", 2},
+        {dans(38, 2), "QUITTER", -1},
+        {dans(40, 12), "", -1}, // inside the window on no object: the dialog goes on
+        {cellule(a.gauche + 3, a.haut + 1), "DAN", autre},
+        {cellule(1, 0), "OUT", -1},
+        {cellule(fenetre().droite, fenetre().titre), "VAL ECHAP", -1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.clic + " " + c.sortie);
+        bloc.io_indice = 77;
+        std::string attendu = c.sortie;
+        if (attendu == "DAN") attendu += " " + std::to_string(autre);
+        if (attendu.empty()) {
+            EXPECT_EQ(dialogue("clic " + c.clic + "\ntouche F3\n"), "TOU F3");
+            continue;
+        }
+        EXPECT_EQ(dialogue("clic " + c.clic + "\n"), attendu);
+        EXPECT_EQ(bloc.click_souris, 1);
+        EXPECT_EQ(bloc.io_indice, c.indice < 0 ? 77 : c.indice);
+    }
+    // 'DAN n' leaves n in IO_INDICE: a bare "VEK" brings that window forward.
+    bloc.io_indice = static_cast<uint8_t>(autre);
+    EXPECT_EQ(cmd("VEK"), 0);
+    EXPECT_EQ(sommet(), autre);
+}
+
+TEST_F(Dialogue, PressMovedOffAButtonEndsWithNothing) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    const std::string ok = dans(4, 3), ailleurs = dans(4, 10);
+    EXPECT_EQ(dialogue("appui " + ok + "\nsouris " + ailleurs + "\nrelache " + ailleurs +
+                       "\ntouche F4\n"),
+              "TOU F4");
+    // Moved back onto it before the release, the press counts.
+    EXPECT_EQ(dialogue("appui " + ok + "\nsouris " + ailleurs + "\nsouris " + ok + "\nrelache " +
+                       ok + "\n"),
+              "VAL OK");
+}
+
+TEST_F(Dialogue, HoldingARepeatingButtonRepeatsItsExitCommand) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    const std::string plus = dans(40, 4);
+    script("appui " + plus + "\nattendre 30\nrelache " + plus + "\ntouche F5\n");
+    int repetitions = 0;
+    for (;;) {
+        cmd("DIA");
+        if (std::strcmp(bloc.commande_sortie, "VAL PLUS") != 0) break;
+        ++repetitions;
+    }
+    EXPECT_STREQ(bloc.commande_sortie, "TOU F5");
+    // The first repeat comes 10 ticks after the press, then one every 2 ticks (the feedback of
+    // each repeat takes a tick of its own).
+    EXPECT_GE(repetitions, 8);
+    EXPECT_LE(repetitions, 25);
+}
+
+TEST_F(Dialogue, TitleRowPressDoubleClickAndDrag) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    const EcrEntree f = fenetre();
+    const std::string titre = cellule(f.gauche + 10, f.titre);
+    EXPECT_EQ(dialogue("clic " + titre + "\n"), "VAL $TITRE");
+    EXPECT_EQ(bloc.double_click, 0);
+    EXPECT_EQ(dialogue("clic " + titre + "\n"), "VAL $TITRE");
+    EXPECT_EQ(bloc.double_click, 1);
+    // Dragged by its title three columns right and one row down: the dialog goes on.
+    const std::string loin = cellule(f.gauche + 13, f.titre + 1);
+    EXPECT_EQ(dialogue("attendre 20\nappui " + titre + "\nsouris " + loin + "\nrelache " + loin +
+                       "\ntouche F6\n"),
+              "TOU F6");
+    const EcrEntree g = fenetre();
+    EXPECT_EQ(g.gauche, f.gauche + 3);
+    EXPECT_EQ(g.titre, f.titre + 1);
+    EXPECT_EQ(bloc.fen_gauche, g.gauche);
+    EXPECT_EQ(bloc.fen_haut, g.haut);
+}
+
+TEST_F(Dialogue, HandleMovedAndResized) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    // Pressed inside, it moves with the pointer; on its bottom-right cell it is resized.
+    EXPECT_EQ(dialogue("appui " + dans(37, 9) + "\nsouris " + dans(39, 10) + "\nrelache " +
+                       dans(39, 10) + "\n"),
+              "VAL POIGNEE");
+    mmdebut();
+    const int16_t ecran = ECRSOMMETUTI();
+    ChaCriteres c;
+    c.nom = "POIGNEE";
+    const int16_t p = CHACHERCHER(ecran, 0, c);
+    CHALIRE(CHAADRESSE(ecran, p));
+    EXPECT_EQ(chaObjet.colonne, 38);
+    EXPECT_EQ(chaObjet.ligne, 9);
+    mmfin();
+    EXPECT_EQ(dialogue("appui " + dans(45, 11) + "\nsouris " + dans(47, 12) + "\nrelache " +
+                       dans(47, 12) + "\n"),
+              "VAL POIGNEE");
+    mmdebut();
+    CHALIRE(CHAADRESSE(ECRSOMMETUTI(), p));
+    EXPECT_EQ(chaObjet.largeur, 10);
+    EXPECT_EQ(chaObjet.hauteur, 4);
+    mmfin();
+}
+
+TEST_F(Dialogue, LongActionTextIsCutToTheExitCommand) {
+    const std::string action(60, 'A');
+    ASSERT_EQ(
+        ouvrir("LONG", "window col=500 row=500 width=20 height=6 background=7 current=-1 movable=1 "
+                       "title_flag=0\n"
+                       "button col=2 row=1 width=10 height=2 name=\"B\" colours=0 style=3 state=0 "
+                       "key=\"\" label=\"B\" action=\"" +
+                           action + "\"\n"),
+        0);
+    EXPECT_EQ(dialogue("touche RC\n"), action.substr(0, 49));
+    EXPECT_EQ(bloc.commande_sortie[49], '\0');
+    EXPECT_EQ(bloc.resultat, 0);
+}
+
+TEST_F(Dialogue, SingleStepsWithSurAndEnc) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    focaliser("NOM");
+    script("touche F7 !0\n");
+    // As an application runs its own loop: steps until one ends with something.
+    auto pas = [&] {
+        for (int i = 0; i < 100 && bloc.touche_sortie[0] == '\0'; ++i) EXPECT_EQ(cmd("SUR"), 0);
+    };
+    pas();
+    EXPECT_STREQ(bloc.commande_sortie, "TOU F7");
+    EXPECT_EQ(cmd("ENC"), 0);
+    EXPECT_STREQ(bloc.commande_sortie, "TOU F7") << "the same key again";
+    // The console key in a single step: the exit command is emptied, nothing opens.
+    bloc.touche_sortie[0] = '\0';
+    pas();
+    EXPECT_STREQ(bloc.commande_sortie, "");
+    EXPECT_STREQ(bloc.touche_sortie, "!0");
+    EXPECT_EQ(sommet(), fenetre().ecran);
+}
+
+TEST_F(Dialogue, ClockObjectsAreFilledByTheFirstStep) {
+    ASSERT_EQ(ouvrir("HORLOGE",
+                     "window col=500 row=500 width=30 height=6 background=7 current=-1 "
+                     "movable=1 title_flag=0\n"
+                     "field col=2 row=1 width=8 height=1 name=\"$HEURE\" fg=0 style=0 state=2 "
+                     "key=\"\" format=\"T\" flags=0 digits=0 decimals=0 content=\"\"\n"
+                     "field col=2 row=2 width=8 height=1 name=\"$DATE\" fg=0 style=0 state=2 "
+                     "key=\"\" format=\"T\" flags=0 digits=0 decimals=0 content=\"\"\n"
+                     "field col=2 row=3 width=8 height=1 name=\"$JOUR\" fg=0 style=0 state=2 "
+                     "key=\"\" format=\"T\" flags=0 digits=0 decimals=0 content=\"\"\n"),
+              0);
+    EXPECT_EQ(dialogue("attendre 40\ntouche F8\n"), "TOU F8");
+    char heure[9], date[9];
+    DATHEURE(heure);
+    DATTEXTE(date);
+    EXPECT_EQ(texte("$HEURE"), heure);
+    EXPECT_EQ(texte("$DATE"), date);
+    EXPECT_EQ(texte("$JOUR").size(), 3u);
+    ASSERT_TRUE(capture("dialogue_horloge.png"));
+}
+
+TEST_F(Dialogue, ScreenshotOfADialogInProgress) {
+    ASSERT_EQ(ouvrir("AUTRE", kAutre), 0);
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    focaliser("VILLE");
+    const std::string fichier = std::string(VEK_TEST_SORTIE) + "/dialogue_en_cours.png";
+    // The shot is taken while the dialog waits after the typed text, the OK button held down.
+    EXPECT_EQ(dialogue("texte Lyon\nappui " + dans(4, 3) + "\necran " + fichier + "\nrelache " +
+                       dans(4, 3) + "\n"),
+              "VAL OK");
+}
+
+// The key decision alone: no drawing, only the records and the field edit read.
+TEST_F(Dialogue, KeyDecisionTable) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    const struct {
+        const char* focus; // current field
+        bool edite;        // the field edit holds an entry field
+        int16_t curseur;
+        const char* touche;
+        const char* sortie;
+        int16_t indice;
+        bool retour; // press feedback
+    } cas[] = {
+        {"NOM", true, 0, "FLG", "CHA POIGNEE", 0, false},
+        {"NOM", true, 2, "FLG", "TOU FLG", -1, false},
+        {"NOM", true, 0, "FLD", "TOU FLD", -1, false},
+        {"VILLE", true, 0, "FLD", "CHA OPT.1", 1, false},
+        {"NOM", true, 0, "_a", "TOU _a", -1, false},
+        {"NOM", false, 0, "_a", "VAL OK", -1, true},
+        {"OK", false, 0, "_ ", "VAL OK", 0, true},
+        {"QUIT", false, 0, "RC", "QUITTER", -1, true},
+        {"OPT.2", false, 0, "_ ", "VAL OPT.2", 2, true},
+        {"OPT.2", false, 0, "RC", "CHA L", 0, false}, // movement names the list, no row
+        {"NOM", true, 0, "ESC", "VAL ECHAP", -1, true},
+        {"NOM", true, 0, "!0", "CTRL", -1, false},
+        {"NOM", true, 0, "PGDN", "TOU PGDN", -1, false},
+        {"OK", false, 0, "F10", "QUITTER", -1, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.focus) + " + " + c.touche);
+        focaliser(c.focus);
+        mmdebut();
+        DlgContexte x;
+        x.ecran = ECRSOMMETUTI();
+        x.courant = CHAMPCOURANT(x.ecran);
+        SaisieEtat& s = SAISIEETAT();
+        s.enCours = true;
+        s.champ = c.edite ? x.courant : int16_t(-1);
+        s.curseur = c.curseur;
+        const DlgDecision d = dlgDecisionTouche(x, c.touche);
+        s = SaisieEtat{};
+        mmfin();
+        EXPECT_STREQ(d.sortie, c.sortie);
+        EXPECT_EQ(d.indice, c.indice);
+        EXPECT_EQ(d.retour != -3, c.retour);
+    }
+}
+
+} // namespace
+} // namespace dlgtest
