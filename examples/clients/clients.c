@@ -69,6 +69,28 @@ static int sortieCommencePar(const char* debut) {
 static int anglais(void) { return bloc.langue == 2; }
 #define TEXTE(fr, en) (anglais() ? (en) : (fr))
 
+/* Sends the exit command back for the kernel's default action (focus, ticks, list rows).
+ * Moving the focus with Tab, Enter or an arrow is "CHA" + name; a kernel that reports it as
+ * "VAL" would tick the box or check the choice that the focus lands on, so it goes back as
+ * "CHA". */
+static void renvoyer(void) {
+    char vide[128] = "";
+    static const char* const deplacements[] = {"TAB", "BTAB", "RC", "FLD", "FLG", "FLH", "FLB"};
+    if (strncmp(bloc.commande_sortie, "VAL ", 4) == 0) {
+        for (size_t i = 0; i < sizeof deplacements / sizeof deplacements[0]; i++) {
+            if (strcmp(bloc.touche_sortie, deplacements[i]) == 0) {
+                char ligne[64];
+                snprintf(ligne, sizeof ligne, "CHA %.45s", bloc.commande_sortie + 4);
+                noyau(ligne, vide);
+                return;
+            }
+        }
+    }
+    char ligne[sizeof bloc.commande_sortie];
+    memcpy(ligne, bloc.commande_sortie, sizeof ligne);
+    noyau(ligne, vide);
+}
+
 /* F9: the other language. The kernel redraws every window with its labels; the texts that the
  * application wrote itself are written again by the caller. */
 static void changerLangue(void) { vek(anglais() ? "LAN 1" : "LAN 2", NULL); }
@@ -83,7 +105,7 @@ static int attendre(const char* const* fins) {
         for (int i = 0; fins[i] != NULL; i++)
             if (sortie(fins[i])) return i;
         if (sortie("VAL $TITRE")) continue;
-        vek(bloc.commande_sortie, NULL);
+        renvoyer();
     }
 }
 
@@ -321,7 +343,7 @@ static int fiche(int i) {
                    sortie("VAL $TITRE")) {
             /* every category is visible: nothing to scroll */
         } else {
-            vek(bloc.commande_sortie, NULL);
+            renvoyer();
         }
     }
     vek("FER", NULL);
@@ -376,7 +398,7 @@ static void listeBoucle(void) {
             int i = fiche(-1);
             listeMontrer(i >= 0 ? i : choisi);
         } else if (sortie("VAL MODIFIER") || (sortie("VAL LISTE.") && bloc.double_click)) {
-            if (sortie("VAL LISTE.")) vek(bloc.commande_sortie, NULL);
+            if (sortie("VAL LISTE.")) renvoyer();
             choisi = listeChoisi();
             if (choisi < 0) continue;
             int i = fiche(choisi);
@@ -396,7 +418,7 @@ static void listeBoucle(void) {
             listeTitre();
         } else if (sortie("VAL LISTE.") || sortie("CHA LISTE.")) {
             /* a row clicked, or Up/Down inside the visible rows: only rows that hold a client */
-            if (premier + bloc.io_indice - 1 < clients.nombre) vek(bloc.commande_sortie, NULL);
+            if (premier + bloc.io_indice - 1 < clients.nombre) renvoyer();
             else vek("BIP", NULL);
         } else if (sortie("MON LISTE")) {
             /* Down on the last row: the rows move up and the next client comes in below */
@@ -426,7 +448,7 @@ static void listeBoucle(void) {
         } else if (sortie("VAL $TITRE")) {
             /* a click on the title: nothing to do */
         } else {
-            vek(bloc.commande_sortie, NULL);
+            renvoyer();
         }
     }
 }

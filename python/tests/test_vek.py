@@ -69,9 +69,6 @@ def test_data_text_too_long_for_the_buffer_is_refused_before_the_kernel():
 
 # ---- The kernel at work, each run in a child process --------------------------------------
 
-# Until the window, field and dialog commands land in the kernel, the tests that need them wait.
-EN_ATTENTE = pytest.mark.skip(reason="needs OUV, REM, LEC and DIA, not yet carried out by the kernel")
-
 FORMULAIRE = """\
 window col=400 row=400 width=40 height=12 background=0 current=-1 movable=1 title_flag=1 title="Essai"
 field col=2 row=1 width=24 height=1 name="NOM" fg=0 style=0 state=0 key="" format="T" flags=0 digits=0 decimals=0 content=""
@@ -110,7 +107,6 @@ def lancer(tmp_path, code, entrees=None):
     return json.loads(r.stdout.strip().splitlines()[-1])
 
 
-@EN_ATTENTE
 def test_form_filled_and_read_back(tmp_path):
     lu = lancer(tmp_path, """
         assert k.cmd("OUV FORM") == 0
@@ -126,7 +122,6 @@ def test_form_filled_and_read_back(tmp_path):
                   "SEXE": "2", "VILLES.2": "Besançon"}
 
 
-@EN_ATTENTE
 def test_unknown_object_raises_with_its_result_code(tmp_path):
     lu = lancer(tmp_path, """
         k.cmd("OUV FORM")
@@ -139,7 +134,6 @@ def test_unknown_object_raises_with_its_result_code(tmp_path):
     assert lu == vek.Resultat.OBJET_INTROUVABLE
 
 
-@EN_ATTENTE
 def test_dialog_driven_by_an_input_script(tmp_path):
     lu = lancer(tmp_path, """
         k.cmd("OUV FORM")
@@ -175,7 +169,6 @@ def test_mm_object_created_written_and_read_through_the_table(tmp_path):
     assert lu == [True, "vek" * 10, 100, "vek" * 10, 200]
 
 
-@EN_ATTENTE
 def test_example_form_program_prints_the_card(tmp_path):
     (tmp_path / "entrees.txt").write_text("touche TAB\ntexte 99\ntouche RC\n", encoding="utf-8")
     env = dict(os.environ, VEK_AFFICHAGE="headless", VEK_ENTREES=str(tmp_path / "entrees.txt"),
