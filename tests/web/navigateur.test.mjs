@@ -174,3 +174,60 @@ test("requests without the token, from another origin, or a second page are refu
     p.kill();
   }
 });
+
+async function attendre(condition, ms = 10000) {
+  const fin = Date.now() + ms;
+  while (!condition()) {
+    if (Date.now() > fin) throw new Error("timed out");
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+// A form driven from the page: text typed in the user's layout reaches the field, Tab ends the
+// dialog with the next field, and a click on a button ends it with that button.
+const FORMULAIRE = `
+window col=478 row=480 width=40 height=9 background=0 current=-1 movable=1 title_flag=1 title="Saisie"
+text col=2 row=1 width=8 height=1 fg=0 style=0 label="Nom :"
+field col=11 row=1 width=20 height=1 name="NOM" fg=0 style=0 state=0 key="" format="T" flags=0 digits=0 decimals=0 content=""
+text col=2 row=3 width=8 height=1 fg=0 style=0 label="Ville :"
+field col=11 row=3 width=20 height=1 name="VILLE" fg=0 style=0 state=0 key="" format="T" flags=0 digits=0 decimals=0 content=""
+button col=26 row=5 width=10 height=3 name="OK" colours=0 style=3 state=0 key="" label="OK" action=""
+`;
+
+test("typed text and a click reach the application's dialog", { skip: !process.env.VEK_WEB_DIALOGUE }, async () => {
+  const d = dossier();
+  const source = path.join(d, "saisie.txt");
+  (await import("node:fs")).writeFileSync(source, FORMULAIRE);
+  const c = spawnSync(path.join(build, "tools/vekpg/vekpg"), ["compile", source, path.join(d, "SAISIE.PG")]);
+  assert.equal(c.status, 0, String(c.stderr));
+  (await import("node:fs")).writeFileSync(path.join(d, "script.txt"),
+    "OUV SAISIE\nDIA\nLEC NOM\nDIA\nFIN\n");
+  const p = lancer(path.join(build, "tools/vekcmd/vekcmd"), ["script.txt"], { cwd: d });
+  const url = await p.url;
+  const b = await navigateur();
+  try {
+    const page = await b.newPage();
+    await page.setViewport({ width: 1400, height: 1000 });
+    await page.goto(url);
+    await premiereImage(page);
+    await attendre(() => p.sortie.includes("> DIA"));
+    // The window's origin as "OUV" left it in the exchange block: left column, first content row.
+    const [gauche, haut] = /fenetre = (\d+),(\d+)/.exec(p.sortie).slice(1).map(Number);
+    await page.keyboard.type("Léa Noël");
+    await page.keyboard.press("Tab");
+    await attendre(() => p.sortie.split("> DIA").length === 3);
+    // The second dialog: a click in the middle of OK (column 26, row 5, 10 x 3 cells).
+    const boite = await (await page.$("#ecran")).boundingBox();
+    const [w, h, hc] = await page.evaluate(() => [vek.largeur, vek.hauteur, vek.hauteur / 30]);
+    const colonne = gauche + 26 + 5, ligne = haut + 5 + 1;
+    await page.mouse.click(boite.x + (colonne * 8 + 4) * boite.width / w,
+                           boite.y + (ligne * hc + hc / 2) * boite.height / h);
+    assert.equal(await p.fin, 0);
+    assert.match(p.sortie, /commande_sortie = "CHA VILLE"/);
+    assert.match(p.sortie, /valeur_lue = "Léa Noël"/);
+    assert.match(p.sortie, /commande_sortie = "VAL OK"/);
+  } finally {
+    await b.close();
+    p.kill();
+  }
+});
