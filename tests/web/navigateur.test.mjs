@@ -194,7 +194,7 @@ field col=11 row=3 width=20 height=1 name="VILLE" fg=0 style=0 state=0 key="" fo
 button col=26 row=5 width=10 height=3 name="OK" colours=0 style=3 state=0 key="" label="OK" action=""
 `;
 
-test("typed text and a click reach the application's dialog", { skip: !process.env.VEK_WEB_DIALOGUE }, async () => {
+test("typed text and a click reach the application's dialog", async () => {
   const d = dossier();
   const source = path.join(d, "saisie.txt");
   (await import("node:fs")).writeFileSync(source, FORMULAIRE);
@@ -213,9 +213,23 @@ test("typed text and a click reach the application's dialog", { skip: !process.e
     await attendre(() => p.sortie.includes("> DIA"));
     // The window's origin as "OUV" left it in the exchange block: left column, first content row.
     const [gauche, haut] = /fenetre = (\d+),(\d+)/.exec(p.sortie).slice(1).map(Number);
-    await page.keyboard.type("Léa Noël");
+    // "Léa Noël" as a French keyboard types it: é is its own key (the one of 2), ë the dead
+    // diaeresis (the key right of P) then e.
+    const cdp = await page.createCDPSession();
+    const touche = async (key, code, text, vk) => {
+      await cdp.send("Input.dispatchKeyEvent", { type: text ? "keyDown" : "rawKeyDown", key, code,
+        text, unmodifiedText: text, windowsVirtualKeyCode: vk });
+      await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key, code, windowsVirtualKeyCode: vk });
+    };
+    await page.keyboard.type("L");
+    await touche("é", "Digit2", "é", 50);
+    await page.keyboard.type("a No");
+    await touche("Dead", "BracketLeft", undefined, 221);
+    await touche("ë", "KeyE", "ë", 69);
+    await page.keyboard.type("l");
     await page.keyboard.press("Tab");
     await attendre(() => p.sortie.split("> DIA").length === 3);
+    await page.screenshot({ path: path.join(build, "tests/web-dialogue.png") });
     // The second dialog: a click in the middle of OK (column 26, row 5, 10 x 3 cells).
     const boite = await (await page.$("#ecran")).boundingBox();
     const [w, h, hc] = await page.evaluate(() => [vek.largeur, vek.hauteur, vek.hauteur / 30]);
