@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config          # build
     clang lld libclang-rt-14-dev              # fuzz targets (libFuzzer) and sanitizer runtime
+    gcovr                                     # coverage summary (scripts/coverage.sh)
     libgtest-dev libgmock-dev                 # unit tests
     libbenchmark-dev                          # benchmarks
     libsdl2-dev                               # window backend
