@@ -163,21 +163,14 @@ void CHAMPECHANGE() {
     NiveauMm niveau;
     VekEchange& e = ECHANGE();
     const int16_t ecran = ECRSOMMETUTI();
-    int16_t c = CHAMPCOURANT(ecran);
-    if (ecran != 0 && c == -1) {
-        ChaCriteres actifs;
-        actifs.interactifs = 1;
-        actifs.etatMax = 0;
-        c = CHACHERCHER(ecran, 0, actifs);
-        if (c != -1) CHAMPFIXER(ecran, c);
-    }
+    const int16_t c = champCourantOuPremier(ecran);
     if (c == -1) {
         e.champ_courant[0] = 0;
         e.contenu_champ[0] = 0;
         return;
     }
-    e.indice_courant = static_cast<uint8_t>(CHAMPDESIGNER(ecran, c, e.champ_courant,
-                                                          sizeof e.champ_courant));
+    e.indice_courant =
+        static_cast<uint8_t>(CHAMPDESIGNER(ecran, c, e.champ_courant, sizeof e.champ_courant));
     int16_t ligne = 0;
     if (chaObjet.type == kChaListe) {
         const uint8_t s = chaObjet.selection;
@@ -263,6 +256,18 @@ void champAfficher(int16_t ecran, int16_t position) {
         ECRAFFBM(ecran, position, ECRPILE().fondSommet);
     else
         CHAAFF(r, ECRPILE().fondSommet);
+}
+
+int16_t champCourantOuPremier(int16_t ecran) {
+    int16_t c = CHAMPCOURANT(ecran);
+    if (ecran != 0 && c == -1) {
+        ChaCriteres actifs;
+        actifs.interactifs = 1;
+        actifs.etatMax = 0;
+        c = CHACHERCHER(ecran, 0, actifs);
+        if (c != -1) CHAMPFIXER(ecran, c);
+    }
+    return c;
 }
 
 int16_t champPlace(const ChaObjet& v) {

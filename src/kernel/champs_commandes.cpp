@@ -205,12 +205,23 @@ uint16_t CMDREM(char* argument, char* donnees) {
         return r;
     uint16_t r = 10;
     switch (chaObjet.type) {
-    case kChaSaisie: r = remSaisie(c, valeur); break;
-    case kChaChoix: r = remChoix(c, valeur); break;
-    case kChaCase: r = remCases(c, valeur); break;
-    case kChaListe: r = remListe(c, valeur); break;
-    case kChaZone: r = remZone(c, valeur); break;
-    default: break;
+    case kChaSaisie:
+        r = remSaisie(c, valeur);
+        break;
+    case kChaChoix:
+        r = remChoix(c, valeur);
+        break;
+    case kChaCase:
+        r = remCases(c, valeur);
+        break;
+    case kChaListe:
+        r = remListe(c, valeur);
+        break;
+    case kChaZone:
+        r = remZone(c, valeur);
+        break;
+    default:
+        break;
     }
     if (r != 0) return r;
     CHAMPECHANGE();
@@ -249,10 +260,17 @@ uint16_t CMDACC(char* argument, char* donnees) {
         return r;
     uint8_t etat;
     switch (CHNMAJ(donnees != nullptr ? donnees[0] : '\0')) {
-    case 'A': etat = 0; break;
-    case 'S': etat = 1; break;
-    case 'I': etat = 2; break;
-    default: return 10;
+    case 'A':
+        etat = 0;
+        break;
+    case 'S':
+        etat = 1;
+        break;
+    case 'I':
+        etat = 2;
+        break;
+    default:
+        return 10;
     }
     if (etat == chaObjet.etat) return 0;
     CHAECRIREOCTET(c.ecran, c.position, chaObjet.offEtat, etat);

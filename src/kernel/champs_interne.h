@@ -49,5 +49,8 @@ int16_t champValeurApp(int16_t ecran, int16_t position, int16_t ligne, char* des
 void champAfficher(int16_t ecran, int16_t position);
 // Decodes the record at that position: false when there is none.
 bool champDecoder(int16_t ecran, int16_t position);
+// The screen's current field; when it has none, its first active interactive object made the
+// current field. -1 when there is neither (or no screen).
+int16_t champCourantOuPremier(int16_t ecran);
 // Room of the decoded entry field: its width, less 2 when it is framed (3 or more rows high).
 int16_t champPlace(const ChaObjet& v);

@@ -18,7 +18,8 @@ SaisieEtat etat;
 
 // Marks the decoded entry field as edited (bit 7 of its colour byte) or not.
 void marquer(int16_t ecran, int16_t position, bool edite) {
-    const uint8_t couleur = edite ? uint8_t(chaObjet.couleur | 0x80) : uint8_t(chaObjet.couleur & 0x7F);
+    const uint8_t couleur =
+        edite ? uint8_t(chaObjet.couleur | 0x80) : uint8_t(chaObjet.couleur & 0x7F);
     CHAECRIREOCTET(ecran, position, chaObjet.offCouleur, couleur);
 }
 
@@ -35,14 +36,7 @@ void SAISIEDEBUT() {
     if (etat.enCours) return;
     NiveauMm niveau;
     const int16_t ecran = ECRSOMMETUTI();
-    int16_t c = CHAMPCOURANT(ecran);
-    if (ecran != 0 && c == -1) {
-        ChaCriteres actifs;
-        actifs.interactifs = 1;
-        actifs.etatMax = 0;
-        c = CHACHERCHER(ecran, 0, actifs);
-        if (c != -1) CHAMPFIXER(ecran, c);
-    }
+    const int16_t c = champCourantOuPremier(ecran);
     etat.champ = -1;
     if (c != -1 && champDecoder(ecran, c) && chaObjet.type == kChaSaisie) {
         etat.champ = c;
@@ -106,9 +100,15 @@ void SAISIECURSEUR() {
             const int16_t place = champPlace(v);
             const int16_t longueur = int16_t(NUMBORNER(int16_t(CHNLONGUEUR(v.texte)), 0, place));
             switch ((v.style >> 3) & 3) {
-            case 1: etat.decalage = int16_t(place - longueur); break;
-            case 2: etat.decalage = int16_t((place - longueur) / 2); break;
-            default: etat.decalage = 0; break;
+            case 1:
+                etat.decalage = int16_t(place - longueur);
+                break;
+            case 2:
+                etat.decalage = int16_t((place - longueur) / 2);
+                break;
+            default:
+                etat.decalage = 0;
+                break;
             }
             colonne = int16_t(colonne + etat.curseur + etat.decalage);
         }
@@ -166,12 +166,17 @@ void SAISIETOUCHE(const char* touche, int16_t* utilise) {
 uint16_t CMDTOU(char* argument, char*) {
     int16_t utilise = 0;
     // A name that fills the interpreter's whole copy may have been cut: it is no key name.
-    if (strnlen(argument, kCmdArgument) < size_t(kCmdArgument - 1)) SAISIETOUCHE(argument, &utilise);
+    if (strnlen(argument, kCmdArgument) < size_t(kCmdArgument - 1))
+        SAISIETOUCHE(argument, &utilise);
     if (utilise == 0) {
         BIPCOURT();
         return 0;
     }
-    CHAMPECHANGE(); // CONTENU_CHAMP follows the typed text
+    // A key changes the edited text, not which field is current: CONTENU_CHAMP follows it.
+    NiveauMm niveau;
+    if (const int16_t ecran = ECRSOMMETUTI(); ecran != 0 && etat.champ != -1)
+        champValeurApp(ecran, etat.champ, 0, ECHANGE().contenu_champ,
+                       sizeof ECHANGE().contenu_champ);
     return 0;
 }
 

@@ -24,7 +24,8 @@ void SAISIETOUCHE(const char* touche, int16_t* utilise);
 // 1 when the class text accepts the character, else 0.
 int16_t SAISIEPERMIS(uint8_t caractere, const char* classe);
 
-// ---- The editor's core: one key applied to a copy of a field's text; no record, no MM, no drawing.
+// ---- The editor's core: one key applied to a copy of a field's text; no record, no MM, no
+// drawing.
 
 // Longest text the editor works on: a field is at most 80 columns wide.
 constexpr int16_t kSaisiePlaceMax = 80;
@@ -32,8 +33,8 @@ constexpr int16_t kSaisiePlaceMax = 80;
 // One field's text as the editor sees it.
 struct SaisieTexte {
     char texte[kSaisiePlaceMax + 1] = {}; // the field's text
-    int16_t curseur = 0;                   // caret index, 0 = before the first character
-    int16_t place = 0;                     // room: the width, less 2 when the field is framed
+    int16_t curseur = 0;                  // caret index, 0 = before the first character
+    int16_t place = 0;                    // room: the width, less 2 when the field is framed
 };
 
 // What a field format lets the editor do with a key.

@@ -14,7 +14,9 @@ constexpr char kChiffres = '\xA4';
 bool egal(const char* touche, const char* nom) { return CHNCOMPARERMAJ(touche, nom) == 0; }
 
 // The text with the character at i removed.
-void retirer(char* texte, size_t i) { std::memmove(texte + i, texte + i + 1, std::strlen(texte + i)); }
+void retirer(char* texte, size_t i) {
+    std::memmove(texte + i, texte + i + 1, std::strlen(texte + i));
+}
 
 // Enters character k at the caret: in insert mode the rest moves right, in overwrite mode k
 // replaces the character there (at the end, the text ends after k); cut to the room.
@@ -91,7 +93,29 @@ SaisieEffet saisieAppliquer(SaisieTexte& t, const char* touche, const SaisieRegl
     auto barre = [&](int16_t j) { return r.date && j >= 0 && j < longueur() && s[j] == '/'; };
     auto refuser = [&] { e.bip = true; };
 
-    if (egal(k, "HOME")) {
+    // '^A' is the character 01h; '_a' the character a. No other key name starts that way.
+    int caractere = -1;
+    if (k[0] == '^' && k[1] != 0 && k[2] == 0)
+        caractere = uint8_t(k[1] - 0x40);
+    else if (k[0] == '_')
+        caractere = uint8_t(k[1]);
+
+    if (caractere >= 0) {
+        if (w > 0) {
+            ++e.actions;
+            // A NUL would end the text where it went in.
+            if (caractere == 0 || r.verrou || i >= w ||
+                !SAISIEPERMIS(uint8_t(caractere), r.classe) || (r.date && i >= 8)) {
+                refuser();
+            } else {
+                t.curseur = NUMBORNER(i, 0, longueur());
+                entrer(t, char(caractere), !r.date);
+                i = int16_t(t.curseur + 1);
+                if (barre(i)) ++i;
+                e.modifie = true;
+            }
+        }
+    } else if (egal(k, "HOME")) {
         i = 0;
         ++e.actions;
     } else if (egal(k, "END")) {
@@ -135,27 +159,6 @@ SaisieEffet saisieAppliquer(SaisieTexte& t, const char* touche, const SaisieRegl
             --i;
             retirer(s, size_t(i));
             e.modifie = true;
-        }
-    } else {
-        // '^A' is the character 01h; '_a' the character a.
-        int caractere = -1;
-        if (k[0] == '^' && std::strlen(k) == 2)
-            caractere = uint8_t(k[1] - 0x40);
-        else if (k[0] == '_')
-            caractere = uint8_t(k[1]);
-        if (caractere >= 0) {
-            ++e.actions;
-            // A NUL would end the text where it went in.
-            if (caractere == 0 || r.verrou || i >= w ||
-                !SAISIEPERMIS(uint8_t(caractere), r.classe) || (r.date && i >= 8)) {
-                refuser();
-            } else {
-                t.curseur = NUMBORNER(i, 0, longueur());
-                entrer(t, char(caractere), !r.date);
-                i = int16_t(t.curseur + 1);
-                if (barre(i)) ++i;
-                e.modifie = true;
-            }
         }
     }
     i = NUMBORNER(i, 0, longueur());

@@ -1,11 +1,12 @@
 // The field value commands through the command entry: values of every type, the list fallback,
 // groups of check boxes and choice buttons, focus, access states, colours, scrolling, the special
-// names, the exchange block, the bounds of every copy, and failures that leave the screen as it was.
+// names, the exchange block, the bounds of every copy, and failures that leave the screen as it
+// was.
 #include <cstring>
 #include <string>
 
 #include "base/base.h"
-#include "fixture.h"
+#include "champs_fixture.h"
 #include "mm/mm.h"
 #include "screens/screens.h"
 
@@ -21,8 +22,8 @@ std::string boite(const char* type, const std::string& nom, int colonne, int lig
 
 std::string liste(const std::string& nom, int colonne, int ligne, int largeur, int hauteur) {
     return "list col=" + std::to_string(colonne) + " row=" + std::to_string(ligne) +
-           " width=" + std::to_string(largeur) + " height=" + std::to_string(hauteur) +
-           " name=\"" + nom + "\" fg=0 background=2 content_object=-1 selection=255 style=0 " +
+           " width=" + std::to_string(largeur) + " height=" + std::to_string(hauteur) + " name=\"" +
+           nom + "\" fg=0 background=2 content_object=-1 selection=255 style=0 " +
            "state=0 key=\"\"\n";
 }
 
@@ -46,10 +47,10 @@ TEST_F(Champs, EveryTypeHasItsValue) {
         const char* designation;
         const char* valeur;
     } cas[] = {
-        {"NOM", "Dupont"},   {"MONTANT", "12,50"}, {"DATE", "120591"}, {"OPT", " X "},
-        {"OPT.2", "X "},     {"OPT.3", " "},       {"TAILLE", "1"},    {"TAILLE.3", "1"},
-        {"LISTE", "0"},      {"LISTE.1", ""},      {"ZONE", "IMG1"},   {"OK", "!10"},
-        {"POIGNEE", "!10"},  {"LISTE.6", "!14"},   {"INCONNU", "!4"},  {"NOM.2", "!4"},
+        {"NOM", "Dupont"},  {"MONTANT", "12,50"}, {"DATE", "120591"}, {"OPT", " X "},
+        {"OPT.2", "X "},    {"OPT.3", " "},       {"TAILLE", "1"},    {"TAILLE.3", "1"},
+        {"LISTE", "0"},     {"LISTE.1", ""},      {"ZONE", "IMG1"},   {"OK", "!10"},
+        {"POIGNEE", "!10"}, {"LISTE.6", "!14"},   {"INCONNU", "!4"},  {"NOM.2", "!4"},
         {"nom", "Dupont"}, // the interpreter folds the name
     };
     for (const auto& c : cas) {
@@ -106,11 +107,21 @@ TEST_F(Champs, FailuresLeaveTheScreenAndTheRecordsAsTheyWere) {
         const char* donnees;
         uint16_t resultat;
     } cas[] = {
-        {"REM INCONNU", "x", 4},  {"REM TAILLE", "0", 10},  {"REM LISTE.6", "x", 14},
-        {"REM OK", "x", 10},      {"LEC OK", nullptr, 10},  {"LEC LISTE.9", nullptr, 14},
-        {"CHA INCONNU", nullptr, 4}, {"VAL NOM.3", nullptr, 4}, {"ACC OK", "x", 10},
-        {"ACC OK", nullptr, 10},  {"ACC LISTE.2", "i", 4},  {"COL ZONE", "1", 10},
-        {"COL POIGNEE", "1", 10}, {"MON LISTE.2", nullptr, 14}, {"DES INCONNU", nullptr, 4},
+        {"REM INCONNU", "x", 4},
+        {"REM TAILLE", "0", 10},
+        {"REM LISTE.6", "x", 14},
+        {"REM OK", "x", 10},
+        {"LEC OK", nullptr, 10},
+        {"LEC LISTE.9", nullptr, 14},
+        {"CHA INCONNU", nullptr, 4},
+        {"VAL NOM.3", nullptr, 4},
+        {"ACC OK", "x", 10},
+        {"ACC OK", nullptr, 10},
+        {"ACC LISTE.2", "i", 4},
+        {"COL ZONE", "1", 10},
+        {"COL POIGNEE", "1", 10},
+        {"MON LISTE.2", nullptr, 14},
+        {"DES INCONNU", nullptr, 4},
         {"REM $TITRE", "Fiche client", 0}, // the same title: nothing to do
     };
     for (const auto& c : cas) {
@@ -174,8 +185,8 @@ TEST_F(Champs, ChaAndValMoveTheFocusAndActivate) {
 }
 
 TEST_F(Champs, TheFirstActiveObjectIsCurrentAfterOpeningWithItsIndex) {
-    ASSERT_GT(ouvrir(fenetre() + boite("checkbox", "X", 2, 1, 0, 2) + boite("checkbox", "OPT", 2, 2, 0) +
-                     boite("checkbox", "OPT", 2, 3, 1)),
+    ASSERT_GT(ouvrir(fenetre() + boite("checkbox", "X", 2, 1, 0, 2) +
+                     boite("checkbox", "OPT", 2, 2, 0) + boite("checkbox", "OPT", 2, 3, 1)),
               0);
     EXPECT_STREQ(bloc.champ_courant, "OPT.1");
     EXPECT_EQ(bloc.indice_courant, 1);
@@ -199,10 +210,10 @@ TEST_F(Champs, AccessStatesColoursAndScrolling) {
         int16_t n;
         uint8_t etat, couleur;
     } cas[] = {
-        {"ACC OK", "i", "OK", 1, 2, 0},      {"ACC OK", "S", "OK", 1, 1, 0},
-        {"ACC OK", "a", "OK", 1, 0, 0},      {"COL OK", "5", "OK", 1, 0, 1},
-        {"COL OK", "-1", "OK", 1, 0, 1},     {"COL OK", "0", "OK", 1, 0, 0},
-        {"COL NOM", "12", "NOM", 1, 0, 7},   {"COL OPT.2", "3", "OPT", 2, 0, 3},
+        {"ACC OK", "i", "OK", 1, 2, 0},     {"ACC OK", "S", "OK", 1, 1, 0},
+        {"ACC OK", "a", "OK", 1, 0, 0},     {"COL OK", "5", "OK", 1, 0, 1},
+        {"COL OK", "-1", "OK", 1, 0, 1},    {"COL OK", "0", "OK", 1, 0, 0},
+        {"COL NOM", "12", "NOM", 1, 0, 7},  {"COL OPT.2", "3", "OPT", 2, 0, 3},
         {"ACC ZONE", "i", "ZONE", 1, 2, 0},
     };
     for (const auto& c : cas) {
@@ -281,7 +292,8 @@ TEST_F(Champs, CopiesStayInsideTheirRoom) {
     ASSERT_TRUE(mmuti(ecran));
     char courant[31];
     std::memset(courant, '#', sizeof courant);
-    EXPECT_EQ(CHAMPDESIGNER(ecran, CHAMPTROUVER(nom40.c_str(), 1, ecran), courant, sizeof courant), 0);
+    EXPECT_EQ(CHAMPDESIGNER(ecran, CHAMPTROUVER(nom40.c_str(), 1, ecran), courant, sizeof courant),
+              0);
     EXPECT_STREQ(courant, "");
     mmfin();
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/base.h"
-#include "fixture.h"
+#include "champs_fixture.h"
 #include "mm/mm.h"
 #include "screens/screens.h"
 
@@ -34,7 +34,7 @@ TEST(Editeur, KeysAppliedToATextGiveTheTableOfResults) {
         {kTexte, "AxBC", 2, 10, "BS", "ABC", 1, false, 1},
         {kTexte, "ABC", 1, 10, "DEL", "AC", 1, false, 1},
         {kTexte, "AC", 1, 10, "END", "AC", 2, false, 1},
-        {kTexte, "AC", 2, 10, "DEL", "AC", 2, true, 1},   // at the end: a beep, still used
+        {kTexte, "AC", 2, 10, "DEL", "AC", 2, true, 1}, // at the end: a beep, still used
         {kTexte, "AC", 0, 10, "BS", "AC", 0, true, 1},
         {kTexte, "ABCDE", 5, 5, "_F", "ABCDE", 5, true, 1}, // full field, caret at its end
         {kTexte, "ABCDE", 0, 5, "_F", "FABCD", 1, false, 1},
@@ -43,11 +43,14 @@ TEST(Editeur, KeysAppliedToATextGiveTheTableOfResults) {
         {kTexte, "ABC", 1, 10, "FLD", "ABC", 2, false, 1},
         {kTexte, "ABCDE", 5, 5, "FLD", "ABCDE", 5, false, 0}, // right at the end of a full field
         {kTexte, "ABC", 3, 10, "^BS", "", 0, false, 1},
-        {kTexte, "AB", 1, 10, "^A", "A\x01" "B", 2, false, 1},
+        {kTexte, "AB", 1, 10, "^A",
+         "A\x01"
+         "B",
+         2, false, 1},
         {kTexte, "AB", 1, 10, "^RC", "AB", 1, false, 0},
         {kTexte, "AB", 1, 10, "F1", "AB", 1, false, 0},
-        {kTexte, "AB", 1, 10, "^@", "AB", 1, true, 1}, // a NUL character is refused
-        {kTexte, "AB", 1, 0, "_x", "AB", 1, false, 0},  // no room: only the caret keys
+        {kTexte, "AB", 1, 10, "^@", "AB", 1, true, 1},       // a NUL character is refused
+        {kTexte, "AB", 1, 0, "_x", "AB", 1, false, 0},       // no room: only the caret keys
         {kMajuscules, "", 0, 10, "_\x82", "E", 1, false, 1}, // 'é' goes in as 'E'
         {kAlphanum, "", 0, 10, "_\x82", "\x82", 1, false, 1},
         {kAlphanum, "", 0, 10, "_-", "", 0, true, 1},
@@ -102,9 +105,9 @@ TEST(Editeur, CharacterClasses) {
         const char* classe;
         int16_t accepte;
     } cas[] = {
-        {'a', "~", 1},    {'a', "", 0},       {'a', "\xE0", 1},    {0x82, "\xE0", 1},
-        {'5', "\xE0", 0}, {'5', "\xA4", 1},   {'5', "~\xA4", 0},   {'-', "\xA4+-", 1},
-        {'x', "abc", 0},  {'b', "abc", 1},    {'b', "~abc", 0},    {0xA4, "\xA4", 0},
+        {'a', "~", 1},     {'a', "", 0},      {'a', "\xE0", 1},  {0x82, "\xE0", 1},
+        {'5', "\xE0", 0},  {'5', "\xA4", 1},  {'5', "~\xA4", 0}, {'-', "\xA4+-", 1},
+        {'x', "abc", 0},   {'b', "abc", 1},   {'b', "~abc", 0},  {0xA4, "\xA4", 0},
         {0xE0, "\xE0", 0}, {'z', "~\xA4", 1}, {0, "~", 1},
     };
     for (const auto& c : cas) {
@@ -113,7 +116,8 @@ TEST(Editeur, CharacterClasses) {
     }
 }
 
-// ---- The field edit on a live field --------------------------------------------------------------
+// ---- The field edit on a live field
+// --------------------------------------------------------------
 
 const std::string kFiche = fenetre("Saisie") + champ("NOM", 2, 1, 10, 1, 'T', 0, 0, 0, "ABC   ") +
                            champ("MONTANT", 2, 3, 10, 1, 'N', 0, 5, 2, "12,5", 8) +
@@ -129,7 +133,8 @@ TEST_F(Champs, AFieldEditMarksTheFieldAndItsEndNormalisesTheNumber) {
     EXPECT_EQ(couleur("MONTANT"), 0x80);
     // '12,50' right-aligned in 10 columns: the caret sits before the text's first character.
     EXPECT_EQ(SAISIEETAT().decalage, 5);
-    for (const char* k : {"END", "BS", "BS", "BS", "_5"}) EXPECT_EQ(cmd(std::string("TOU ") + k), 0);
+    for (const char* k : {"END", "BS", "BS", "BS", "_5"})
+        EXPECT_EQ(cmd(std::string("TOU ") + k), 0);
     EXPECT_EQ(texte("MONTANT"), "125");
     EXPECT_STREQ(bloc.contenu_champ, "125.00");
     EXPECT_EQ(SAISIEETAT().decalage, 7);

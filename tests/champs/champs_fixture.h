@@ -1,6 +1,7 @@
-// Fixture of the field command tests: a fresh folder, DOS arena and MM, a headless EGA driver and
-// the screen module per test, the kernel's exchange block named with VEKINITOVL, screens opened
-// from vekpg sources, and commands sent through the command entry as an application sends them.
+// Fixture of the field command tests: the screen tests' fixture (a fresh folder, DOS arena, MM,
+// headless EGA driver and screen module per test), the kernel's exchange block named with
+// VEKINITOVL, screens opened from vekpg sources as "OUV" opens them, and commands sent through the
+// command entry as an application sends them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h" // the screen tests' fixture
 #include "kernel/kernel.h"
-#include "support/testsupport.h"
 
 namespace champtest {
 
-class Champs : public ::testing::Test {
+class Champs : public ecrtest::EcrTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -40,10 +41,8 @@ class Champs : public ::testing::Test {
     // Beeps recorded since the last call.
     size_t bips();
 
-    vektest::TempDir dir_;
     VekEchange bloc{};
     VekTableInit table{};
-    int compteur_ = 0;
 };
 
 // The lines of a window 40 x 12 cells with a title, for sources written in the tests.

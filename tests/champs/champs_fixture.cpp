@@ -1,15 +1,11 @@
 // Helpers of the field command fixture.
-#include "fixture.h"
+#include "champs_fixture.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "base/base.h"
 #include "display/display.h"
 #include "mm/mm.h"
-#include "pgtext.h"
-#include "platform/plat_memory.h"
 #include "platform/plat_speaker.h"
 #include "platform/plat_video.h"
 #include "screens/screens.h"
@@ -17,15 +13,7 @@
 namespace champtest {
 
 void Champs::SetUp() {
-    setenv("VEK_DONNEES", VEK_TEST_DONNEES, 0);
-    plat::dosArenaReset(540 * 1024);
-    mmrapport(0);
-    mmopt(1);
-    ASSERT_EQ(MMINI(60000, 64, 0, 64, 0, 0, 0, ""), 1);
-    ASSERT_EQ(AFFINIT("EGA"), 1);
-    ASSERT_EQ(ECRINIT(), 1);
-    ECRREPERTOIRE("");
-    ECRBITMAPS(1);
+    EcrTest::SetUp();
     ASSERT_NE(VEKINITOVL(&bloc, &table), nullptr);
     // The screen module is started above: the commands must not start the kernel again.
     NOYAU().initialise = true;
@@ -35,22 +23,16 @@ void Champs::SetUp() {
 
 void Champs::TearDown() {
     SAISIEETAT() = SaisieEtat{};
-    ECRFIN();
-    MMFERMER();
-    AFFFIN();
+    EcrTest::TearDown();
     NOYAU() = NoyauEtat{};
 }
 
 int16_t Champs::ouvrir(const std::string& source) {
-    vekpg::CompileResult r = vekpg::compile(source);
-    for (const vekpg::Diagnostic& d : r.errors) ADD_FAILURE() << vekpg::format(d, "source");
-    const std::string nom = "F" + std::to_string(++compteur_);
-    dir_.write(nom + ".PG", std::string(r.bytes.begin(), r.bytes.end()));
     SAISIEFIN();
-    if (!ECROUVRIR(nom.c_str(), 0, 1)) return 0;
+    const int16_t ecran = EcrTest::ouvrir(source);
     CHAMPECHANGE();
     CHAMPORIGINE();
-    return ECRPILE().sommet.ecran;
+    return ecran;
 }
 
 uint16_t Champs::cmd(const std::string& ligne, const char* donnees) {
@@ -141,11 +123,11 @@ std::string champ(const std::string& nom, int colonne, int ligne, int largeur, i
                   char format, int flags, int chiffres, int decimales, const std::string& contenu,
                   int style, int etat) {
     return "field col=" + std::to_string(colonne) + " row=" + std::to_string(ligne) +
-           " width=" + std::to_string(largeur) + " height=" + std::to_string(hauteur) +
-           " name=\"" + nom + "\" fg=0 style=" + std::to_string(style) +
-           " state=" + std::to_string(etat) + " key=\"\" format=\"" + std::string(1, format) +
-           "\" flags=" + std::to_string(flags) + " digits=" + std::to_string(chiffres) +
-           " decimals=" + std::to_string(decimales) + " content=\"" + contenu + "\"\n";
+           " width=" + std::to_string(largeur) + " height=" + std::to_string(hauteur) + " name=\"" +
+           nom + "\" fg=0 style=" + std::to_string(style) + " state=" + std::to_string(etat) +
+           " key=\"\" format=\"" + std::string(1, format) + "\" flags=" + std::to_string(flags) +
+           " digits=" + std::to_string(chiffres) + " decimals=" + std::to_string(decimales) +
+           " content=\"" + contenu + "\"\n";
 }
 
 } // namespace champtest
