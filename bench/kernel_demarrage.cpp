@@ -77,9 +77,7 @@ void processus(benchmark::State& state, const char* lignes) {
         if (lancer(d.chemin / "script.txt", d.chemin) != 0) state.SkipWithError("vekcmd failed");
 }
 
-void BM_DemarrageProcessus(benchmark::State& state) {
-    processus(state, "INI\nOUV VEKVOIR\nFIN\n");
-}
+void BM_DemarrageProcessus(benchmark::State& state) { processus(state, "INI\nOUV VEKVOIR\nFIN\n"); }
 BENCHMARK(BM_DemarrageProcessus)->Unit(benchmark::kMillisecond);
 
 void BM_ProcessusSansCommande(benchmark::State& state) { processus(state, ""); }

@@ -200,7 +200,7 @@ void CMDETAT() {
         const char* commande;
         const char* texte;
     } textes[] = {
-        {"REM CHAMP_COURANT", sauve.champCourant}, {"REM CONTENU_CHAMP", sauve.contenuChamp},
+        {"REM CHAMP_COURANT", sauve.champCourant},   {"REM CONTENU_CHAMP", sauve.contenuChamp},
         {"REM ANCIEN_CONTENU", sauve.ancienContenu}, {"REM TOUCHE_SORTIE", sauve.toucheSortie},
         {"REM VALEUR_LUE", sauve.valeurLue},
     };
@@ -209,9 +209,12 @@ void CMDETAT() {
         const char* commande;
         uint8_t octet;
     } octets[] = {
-        {"REM INDICE_COURANT", sauve.indiceCourant}, {"REM IO_INDICE", sauve.ioIndice},
-        {"REM CLICK_SOURIS", sauve.clickSouris},     {"REM DOUBLE_CLICK", sauve.doubleClick},
-        {"REM C_SOURIS", sauve.cSouris},             {"REM L_SOURIS", sauve.lSouris},
+        {"REM INDICE_COURANT", sauve.indiceCourant},
+        {"REM IO_INDICE", sauve.ioIndice},
+        {"REM CLICK_SOURIS", sauve.clickSouris},
+        {"REM DOUBLE_CLICK", sauve.doubleClick},
+        {"REM C_SOURIS", sauve.cSouris},
+        {"REM L_SOURIS", sauve.lSouris},
     };
     for (const auto& o : octets) remplirNombre(o.commande, o.octet);
     char sortie[sizeof VekEchange::commande_sortie];

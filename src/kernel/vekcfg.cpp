@@ -19,7 +19,16 @@ template <int N> bool texte(char (&destination)[N], const char* valeur) {
     CHNCOPIERBORNE(destination, valeur);
     return true;
 }
-uint16_t nombre(const char* valeur) { return static_cast<uint16_t>(NUMLIRE(valeur)); }
+// A number taken as 16 bits (a byte setting keeps the low byte).
+template <typename T> bool nombre(T& destination, const char* valeur) {
+    destination = static_cast<T>(NUMLIRE(valeur));
+    return true;
+}
+// OPTIMISE acts at once, when its line is read.
+bool optimiser(CfgReglages&, const char* valeur) {
+    mmopt(NUMLIRE(valeur));
+    return true;
+}
 
 // One row per key: its name and what its value does; false when the value does not fit.
 struct CfgCle {
@@ -32,18 +41,17 @@ constexpr CfgCle kCles[] = {
          // The driver's name is also the palette's until a later PALETTE line.
          return texte(r.pilote, v) && texte(r.palette, v);
      }},
-    {"MEMTRAVAIL", [](CfgReglages& r, const char* v) { r.memTravail = nombre(v); return true; }},
-    {"KRAM", [](CfgReglages& r, const char* v) { r.kRam = NUMLIRE(v); return true; }},
-    {"KXMS", [](CfgReglages& r, const char* v) { r.kXms = nombre(v); return true; }},
-    {"KFICHIER", [](CfgReglages& r, const char* v) { r.kFichier = nombre(v); return true; }},
-    {"PRIORITE0", [](CfgReglages& r, const char* v) { r.priorite0 = nombre(v); return true; }},
-    {"PRIORITE1", [](CfgReglages& r, const char* v) { r.priorite1 = nombre(v); return true; }},
-    {"PRIORITE2", [](CfgReglages& r, const char* v) { r.priorite2 = nombre(v); return true; }},
+    {"MEMTRAVAIL", [](CfgReglages& r, const char* v) { return nombre(r.memTravail, v); }},
+    {"KRAM", [](CfgReglages& r, const char* v) { return nombre(r.kRam, v); }},
+    {"KXMS", [](CfgReglages& r, const char* v) { return nombre(r.kXms, v); }},
+    {"KFICHIER", [](CfgReglages& r, const char* v) { return nombre(r.kFichier, v); }},
+    {"PRIORITE0", [](CfgReglages& r, const char* v) { return nombre(r.priorite0, v); }},
+    {"PRIORITE1", [](CfgReglages& r, const char* v) { return nombre(r.priorite1, v); }},
+    {"PRIORITE2", [](CfgReglages& r, const char* v) { return nombre(r.priorite2, v); }},
     {"REPTMP", [](CfgReglages& r, const char* v) { return texte(r.repTmp, v); }},
-    {"OPTIMISE", [](CfgReglages&, const char* v) { mmopt(NUMLIRE(v)); return true; }},
+    {"OPTIMISE", optimiser},
     {"PALETTE", [](CfgReglages& r, const char* v) { return texte(r.palette, v); }},
-    {"BITMAPS",
-     [](CfgReglages& r, const char* v) { r.bitmaps = static_cast<uint8_t>(nombre(v)); return true; }},
+    {"BITMAPS", [](CfgReglages& r, const char* v) { return nombre(r.bitmaps, v); }},
     {"FOND", [](CfgReglages& r, const char* v) { return texte(r.fond, v); }},
 };
 static_assert(std::size(kCles) == 13);

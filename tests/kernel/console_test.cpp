@@ -139,11 +139,16 @@ TEST_F(Console, TheStateWindowShowsTheSavedBlock) {
     EXPECT_EQ(de("OUV")[0].argument, "VEK_ETAT");
     const std::vector<Appel> rem = de("REM");
     const std::vector<std::pair<std::string, std::string>> attendu = {
-        {"CHAMP_COURANT", std::string(30, 'b')}, {"CONTENU_CHAMP", std::string(80, 'b')},
-        {"ANCIEN_CONTENU", std::string(79, 'b')}, {"TOUCHE_SORTIE", std::string(9, 'b')},
-        {"VALEUR_LUE", std::string(78, 'b')},    {"INDICE_COURANT", "200"},
-        {"IO_INDICE", "201"},                    {"CLICK_SOURIS", "203"},
-        {"DOUBLE_CLICK", "204"},                 {"C_SOURIS", "206"},
+        {"CHAMP_COURANT", std::string(30, 'b')},
+        {"CONTENU_CHAMP", std::string(80, 'b')},
+        {"ANCIEN_CONTENU", std::string(79, 'b')},
+        {"TOUCHE_SORTIE", std::string(9, 'b')},
+        {"VALEUR_LUE", std::string(78, 'b')},
+        {"INDICE_COURANT", "200"},
+        {"IO_INDICE", "201"},
+        {"CLICK_SOURIS", "203"},
+        {"DOUBLE_CLICK", "204"},
+        {"C_SOURIS", "206"},
         {"L_SOURIS", "205"},
     };
     ASSERT_EQ(rem.size(), attendu.size());

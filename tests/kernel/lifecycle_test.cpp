@@ -84,8 +84,8 @@ TEST_F(Demarrage, SettingsLinesAreReadAsTheFormatSays) {
         {"a long name is cut to 20", "ABCDEFGHIJKLMNOPQRSTUVWXYZ=1\n", "", "", 60000, 1000,
          "inconnu dans VEK.CFG: ABCDEFGHIJKLMNOPQRST\r\n"},
         {"a line of 150 is two lines", longue, "", "", 40000, 123, ""},
-        {"the rest of the file is read after a faulty line", "XYZ=1\nKFICHIER=250\n", "", "",
-         60000, 250, "nom variable inconnu dans VEK.CFG: XYZ\r\n"},
+        {"the rest of the file is read after a faulty line", "XYZ=1\nKFICHIER=250\n", "", "", 60000,
+         250, "nom variable inconnu dans VEK.CFG: XYZ\r\n"},
         {"no line end at the end of the file", "KFICHIER=250", "", "", 60000, 250, ""},
     };
     for (const auto& c : cas) {
@@ -228,7 +228,8 @@ TEST_F(Demarrage, AnApplicationsOwnMmIsKept) {
 
 TEST_F(Demarrage, AFailingMmLeavesNothingHalfStarted) {
     // Working memory too small for the usage stack: the MM starts, then blocks.
-    cfg("MEMTRAVAIL=1000\r\nKRAM=0\r\nKFICHIER=10\r\nPRIORITE0=0\r\nPRIORITE1=0\r\nPRIORITE2=0\r\n");
+    cfg("MEMTRAVAIL=1000\r\nKRAM=0\r\nKFICHIER=10\r\nPRIORITE0=0\r\nPRIORITE1=0\r\nPRIORITE2="
+        "0\r\n");
     EXPECT_EQ(envoyer("INI"), 13);
     EXPECT_TRUE(NOYAU().refuse);
     EXPECT_FALSE(mmInitialise()) << "closed again";
@@ -257,8 +258,8 @@ TEST_F(Demarrage, MmSettingsItRefuses) {
 
 TEST_F(Demarrage, TextsLongerThanTheirRoomAreNeverCut) {
     const std::string long10 = "VGAVGAVGAV";
-    cfg("PILOTE=" + long10 + "\r\nPALETTE=" + std::string(81, 'P') + "\r\nFOND=" +
-        std::string(31, 'F') + "\r\n");
+    cfg("PILOTE=" + long10 + "\r\nPALETTE=" + std::string(81, 'P') +
+        "\r\nFOND=" + std::string(31, 'F') + "\r\n");
     ASSERT_EQ(envoyer("INI"), 0);
     const CfgReglages& r = CFGREGLAGES();
     EXPECT_STREQ(r.pilote, "") << "the driver is detected instead";
@@ -299,6 +300,24 @@ TEST_F(Demarrage, BitmapsAndOptimiseKeepTheirValues) {
     ASSERT_EQ(envoyer("INI"), 0);
     EXPECT_EQ(ECRBITMAPSACTIF(), 0) << "no file names BITMAPS: the value stays";
     EXPECT_FALSE(MMETAT().optimise);
+}
+
+TEST_F(Demarrage, TheBackgroundScreenIsOpenedAndProtected) {
+    // A window record alone: 20 x 5 cells in the middle, no title.
+    const std::string fond("D\x12\x00\xF4\x01\xF4\x01\x14\x00\x05\x00\x00\xFF\xFF\x00\x00\x12\x00",
+                           18);
+    dossier.write("FOND.PG", fond);
+    cfg("FOND=fond\r\n");
+    ASSERT_EQ(envoyer("INI"), 0);
+    EXPECT_EQ(ECRPILE().nombre, 2) << "the desktop and the background";
+    EXPECT_EQ(ECRPILE().base, 2);
+    EXPECT_EQ(envoyer("FER"), 10) << "the background cannot be closed";
+    envoyer("FIN");
+
+    // A missing background does not refuse the start.
+    cfg("FOND=ABSENT\r\n");
+    EXPECT_EQ(envoyer("INI"), 0);
+    EXPECT_EQ(ECRPILE().nombre, 1);
 }
 
 TEST_F(Demarrage, IniStartsTheCommandLayerAfresh) {
