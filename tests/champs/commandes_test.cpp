@@ -2,11 +2,13 @@
 // groups of check boxes and choice buttons, focus, access states, colours, scrolling, the special
 // names, the exchange block, the bounds of every copy, and failures that leave the screen as it
 // was.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "base/base.h"
 #include "champs_fixture.h"
+#include "input/input.h"
 #include "mm/mm.h"
 #include "screens/screens.h"
 
@@ -317,6 +319,80 @@ TEST_F(Champs, CopiesStayInsideTheirRoom) {
     // The exchange block's value of a long current field is cut to its room.
     ASSERT_EQ(cmd("CHA LARGE"), 0);
     EXPECT_EQ(std::strlen(bloc.contenu_champ), 80u);
+}
+
+} // namespace
+} // namespace champtest
+
+namespace champtest {
+namespace {
+
+// The cells whose pixels differ between two framebuffers: what the caret or focus frame covers.
+struct Cadre {
+    int c0 = -1, c1 = -1, l0 = -1, l1 = -1;
+};
+Cadre difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    const plat::VideoMemory& v = plat::videoMemory();
+    int x0 = v.width, x1 = -1, y0 = v.height, y1 = -1;
+    for (int y = 0; y < v.height; ++y)
+        for (int x = 0; x < v.width; ++x)
+            if (a[size_t(y) * v.width + x] != b[size_t(y) * v.width + x]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {};
+    const int h = affEtat.hauteurCellule;
+    // The frame is drawn one pixel outside the cells, the bar on the line before its cell.
+    return {(x0 + 1) / 8, x1 / 8 - 1, (y0 + 1) / h, y1 / h - 1};
+}
+
+TEST_F(Champs, TheCaretOrTheFocusFrameMarksTheCurrentObject) {
+    ASSERT_GT(ouvrir(kFormulaire), 0);
+    const int g = ECRPILE().sommet.gauche, h = ECRPILE().sommet.haut;
+    const struct {
+        const char* objet;
+        Cadre cadre; // cells relative to the window origin; a bar has c1 = c0 - 1
+    } cas[] = {
+        {"OK", {32, 37, 9, 9}},    // inside the button's border
+        {"LISTE", {30, 41, 1, 1}}, // the highlighted row (made row 0 by the focus)
+        {"OPT.2", {2, 11, 6, 6}},  // the whole object
+        {"NOM", {2, 1, 1, 1}},     // a bar before the first character
+        {"MONTANT", {7, 6, 2, 2}}, // '12,50' right-aligned in 10 columns
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.objet);
+        ASSERT_EQ(cmd(std::string("CHA ") + c.objet), 0);
+        SAISIEDEBUT();
+        const plat::VideoMemory& v = plat::videoMemory();
+        const std::vector<uint8_t> montre(v.pixels, v.pixels + size_t(v.width) * v.height);
+        MONTRERCURSEURS(0);
+        const std::vector<uint8_t> cache(v.pixels, v.pixels + size_t(v.width) * v.height);
+        MONTRERCURSEURS(1);
+        if (std::string(c.objet) == "MONTANT") capture("champ_montant_curseur");
+        SAISIEFIN();
+        const Cadre d = difference(montre, cache);
+        EXPECT_EQ(d.c0, g + c.cadre.c0);
+        EXPECT_EQ(d.c1, g + c.cadre.c1);
+        EXPECT_EQ(d.l0, h + c.cadre.l0);
+        EXPECT_EQ(d.l1, h + c.cadre.l1);
+    }
+}
+
+TEST_F(Champs, RemOnTheEditedFieldKeepsTheCaretInsideTheNewText) {
+    ASSERT_GT(ouvrir(kFormulaire), 0);
+    SAISIEDEBUT();
+    ASSERT_EQ(cmd("TOU END"), 0);
+    EXPECT_EQ(SAISIEETAT().curseur, 6);
+    ASSERT_EQ(cmd("REM NOM", "ab"), 0);
+    EXPECT_EQ(SAISIEETAT().curseur, 2);
+    EXPECT_TRUE(SAISIEETAT().enCours);
+    EXPECT_EQ(couleur("NOM"), 0x80); // still marked as edited
+    ASSERT_EQ(cmd("COL NOM", "3"), 0);
+    EXPECT_EQ(couleur("NOM"), 0x83);
+    ASSERT_EQ(cmd("TOU _c"), 0);
+    EXPECT_EQ(texte("NOM"), "abc");
+    ASSERT_EQ(cmd("FSU"), 0);
+    EXPECT_EQ(couleur("NOM"), 3);
 }
 
 } // namespace
