@@ -1,0 +1,118 @@
+// Fuzz target: a whole session through the C interface. The input is text: lines starting with
+// ">" are command lines for CMDENTREE (a tab separates the data text), every other line is a line
+// of the headless input script that the dialogs read. Whatever the sequence of commands and
+// events, the kernel stays consistent: no crash, the MM's own check passes after every command,
+// and "FIN" gives all DOS memory back. The designed ends of the program (a fatal stop, the input
+// script running dry, the console's own end, the disk error box's Q) end the session instead.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/base.h"
+#include "kernel/kernel.h"
+#include "mm/mm.h"
+#include "mm/mm_interne.h"
+#include "platform/input_script.h"
+#include "platform/plat_process.h"
+
+namespace {
+
+// The end of the program as an exception: the session stops where the program would have ended.
+struct FinProgramme {
+    int code;
+};
+
+void verifierMm(const char* apres) {
+    std::string raison;
+    if (mmInitialise() && !mmBloque() && !mmVerifier(&raison)) {
+        std::fprintf(stderr, "MM check failed after '%s': %s\n", apres, raison.c_str());
+        __builtin_trap();
+    }
+}
+
+// The screens of the client file example, next to the session, so that "OUV" finds real forms.
+void preparer() {
+    namespace fs = std::filesystem;
+    std::error_code e;
+    for (const auto& f : fs::directory_iterator(VEK_FUZZ_ECRANS, e))
+        if (f.path().extension() == ".PG")
+            fs::copy_file(f.path(), f.path().filename(), fs::copy_options::overwrite_existing, e);
+}
+
+// Back to a kernel that was never started, after a session that ended the program.
+void remettre() {
+    NOYAU().refuse = false;
+    try {
+        CMDFIN(nullptr, nullptr);
+    } catch (const FinProgramme&) {
+    }
+    NOYAU() = NoyauEtat{};
+}
+
+} // namespace
+
+// Ending the program, as the kernel's platform layer does it, but without leaving the fuzzer.
+namespace plat {
+[[noreturn]] void processExit(int code) { throw FinProgramme{code}; }
+} // namespace plat
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static VekEchange bloc;
+    static VekTableInit table;
+    static bool pret = (preparer(), VEKINITOVL(&bloc, &table) != nullptr);
+    if (!pret) std::abort();
+    if (size > 4000) return 0;
+
+    std::vector<std::string> commandes;
+    std::string script;
+    std::string_view texte(reinterpret_cast<const char*>(data), size);
+    while (!texte.empty()) {
+        size_t fin = texte.find('\n');
+        std::string ligne(texte.substr(0, fin));
+        texte.remove_prefix(fin == std::string_view::npos ? texte.size() : fin + 1);
+        std::string erreur;
+        if (!ligne.empty() && ligne[0] == '>')
+            commandes.push_back(ligne.substr(1));
+        else if (plat::scriptCheck(ligne, &erreur)) // a malformed line would end the program
+            script += ligne + "\n";
+    }
+    if (commandes.size() > 40) return 0;
+    plat::scriptLoadText(script, "fuzz");
+
+    uint32_t libre = DOSPLUSGRANDBLOC();
+    try {
+        for (const std::string& c : commandes) {
+            std::string ligne = c.substr(0, c.find('\t'));
+            char donnees[81] = {};
+            if (ligne.size() < c.size()) {
+                std::string d = c.substr(ligne.size() + 1);
+                std::memcpy(donnees, d.data(), d.size() < 80 ? d.size() : 80);
+            }
+            CMDENTREE(ligne.c_str(), donnees);
+            verifierMm(ligne.c_str());
+            // Refused: the next command would end the program by design.
+            if (NOYAU().refuse) break;
+        }
+        NOYAU().refuse = false;
+        CMDENTREE("FIN", nullptr);
+    } catch (const FinProgramme&) {
+        remettre();
+        plat::scriptReset();
+        return 0;
+    }
+    plat::scriptReset();
+    // Everything the session took is given back at "FIN".
+    if (mmInitialise() || DOSPLUSGRANDBLOC() != libre) {
+        std::fprintf(stderr, "after FIN: MM %s, %u bytes of DOS memory free instead of %u\n",
+                     mmInitialise() ? "still initialised" : "ended", unsigned(DOSPLUSGRANDBLOC()),
+                     unsigned(libre));
+        __builtin_trap();
+    }
+    return 0;
+}
