@@ -172,8 +172,8 @@ bool ouvrir() {
             h *= k;
         }
     }
-    g.fenetre = SDL_CreateWindow(gTitre.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    g.fenetre = SDL_CreateWindow(gTitre.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                 h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     // No vsync: presenting is already limited, and drawing must not wait for the screen.
     if (g.fenetre) g.rendu = SDL_CreateRenderer(g.fenetre, -1, SDL_RENDERER_ACCELERATED);
     if (g.fenetre && !g.rendu) g.rendu = SDL_CreateRenderer(g.fenetre, -1, SDL_RENDERER_SOFTWARE);
@@ -225,6 +225,10 @@ const Backend kBackendSdl{"sdl", ouvrir, fermer, presenter, pomper, montrer};
 
 unsigned sdlFramesShown() { return g.images; }
 
+void sdlLetGo() {
+    if (g.rendu && SDL_GL_GetCurrentContext() != nullptr) SDL_GL_MakeCurrent(g.fenetre, nullptr);
+}
+
 void windowSetTitle(const char* titre) {
     gTitre = titre;
     if (g.fenetre) SDL_SetWindowTitle(g.fenetre, titre);
@@ -241,6 +245,7 @@ void windowSetScale(int facteur) {
 
 namespace plat {
 unsigned sdlFramesShown() { return 0; }
+void sdlLetGo() {}
 void windowSetTitle(const char*) {}
 void windowSetScale(int) {}
 } // namespace plat

@@ -17,5 +17,8 @@ extern const Backend kBackendWeb;
 #endif
 // Tests: how many frames the SDL window has shown since it opened (0 without SDL).
 unsigned sdlFramesShown();
+// The calling thread lets go of the window's drawing context, so that another thread may draw
+// next; the next drawing call takes it again on its own thread.
+void sdlLetGo();
 
 } // namespace plat

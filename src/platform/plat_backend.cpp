@@ -71,6 +71,12 @@ void backendSettle() {
     if (gChoisi) gChoisi->settle();
 }
 
+void backendLetGo() {
+#if VEK_HAVE_SDL
+    if (gChoisi == &kBackendSdl) sdlLetGo();
+#endif
+}
+
 void backendReset() {
     if (gChoisi) gChoisi->close();
     gChoisi = nullptr;

@@ -26,6 +26,10 @@ const Backend& backend();
 // Shows what is pending on the backend in use; nothing when none has been chosen yet. Called when a
 // command returns to the application, which may then work for a while without waiting.
 void backendSettle();
+// The calling thread lets go of what the backend in use draws with, so that another thread may
+// show the video memory next (the text interlude's console, while the application runs on the
+// kernel's thread); the threads take turns, never draw at the same time.
+void backendLetGo();
 // Tests: forget the choice so that the next backend() chooses again.
 void backendReset();
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/plat_backend.h"
 #include "platform/plat_charset.h"
 #include "platform/plat_video.h"
 
@@ -38,7 +40,8 @@ struct Capture {
     std::mutex verrou;
     std::condition_variable change;
     bool actif = false;
-    bool occupe = false; // the thread is passing on what it read
+    bool occupe = false;   // the thread is passing on what it read
+    bool aMontrer = false; // the text screen changed since the display last showed it
 };
 Capture& capture() {
     static Capture* c = new Capture; // never destroyed: the exit handler still uses it
@@ -98,22 +101,50 @@ bool vider(Capture& c, Flux& f) {
     }
 }
 
+// The thread shows the text screen on the display itself, while the kernel's thread runs the
+// application: at most once per interval, and once more when the output pauses.
+constexpr int kIntervalleMs = 16;
+
+int64_t maintenantMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void drainer(Capture* c) {
     bool ouverts[2] = {true, true};
+    bool& aMontrer = c->aMontrer; // written by this thread only, under the lock
+    int64_t montre = 0;
+    int attente = -1;
     for (;;) {
         pollfd p[3] = {{c->flux[0].lecture, POLLIN, 0},
                        {c->flux[1].lecture, POLLIN, 0},
                        {c->reveil[0], POLLIN, 0}};
         for (int i = 0; i < 2; ++i)
             if (!ouverts[i]) p[i].fd = -1;
-        if (::poll(p, 3, -1) < 0 && errno != EINTR) break;
+        const int n = ::poll(p, 3, attente);
+        if (n < 0 && errno != EINTR) break;
+        if (aMontrer && maintenantMs() - montre >= kIntervalleMs) {
+            backend().settle();
+            montre = maintenantMs();
+            {
+                std::lock_guard<std::mutex> garde(c->verrou);
+                aMontrer = false;
+            }
+            c->change.notify_all();
+        }
+        attente = aMontrer ? int(kIntervalleMs - (maintenantMs() - montre)) : -1;
+        if (n <= 0) continue;
         {
             std::lock_guard<std::mutex> garde(c->verrou);
             c->occupe = true;
         }
+        bool lu = false;
         for (int i = 0; i < 2; ++i)
-            if (ouverts[i] && (p[i].revents & (POLLIN | POLLHUP | POLLERR)))
+            if (ouverts[i] && (p[i].revents & (POLLIN | POLLHUP | POLLERR))) {
                 ouverts[i] = vider(*c, c->flux[i]);
+                lu = true;
+            }
         const bool fin = (p[2].revents & POLLIN) != 0;
         if (fin) // the descriptors are back: take what is left and stop
             for (int i = 0; i < 2; ++i)
@@ -121,10 +152,13 @@ void drainer(Capture* c) {
         {
             std::lock_guard<std::mutex> garde(c->verrou);
             c->occupe = false;
+            if (lu && !fin) aMontrer = true;
         }
+        if (aMontrer && attente < 0) attente = 0;
         c->change.notify_all();
         if (fin) break;
     }
+    backendLetGo(); // the kernel's thread draws again
 }
 
 int enAttente(int fd) {
@@ -168,6 +202,9 @@ bool interludeBegin() {
     (void)enregistre;
     std::fflush(stdout);
     std::fflush(stderr);
+    // The text screen is shown from here; the display is the thread's until the interlude ends.
+    backend().settle();
+    backendLetGo();
     if (::pipe2(c.reveil, O_CLOEXEC) != 0) return false;
     for (Flux& f : c.flux) {
         int tube[2];
@@ -210,6 +247,7 @@ void interludeEnd() {
     ecrireTout(c.reveil[1], &fin, 1);
     c.fil.join();
     defaire(c);
+    c.aMontrer = false; // the graphics screen comes back: nothing of the text is left to show
     c.actif = false;
 }
 
@@ -222,7 +260,8 @@ void interludeSync() {
     std::fflush(stderr);
     std::unique_lock<std::mutex> garde(c.verrou);
     c.change.wait(garde, [&] {
-        return !c.occupe && enAttente(c.flux[0].lecture) == 0 && enAttente(c.flux[1].lecture) == 0;
+        return !c.occupe && !c.aMontrer && enAttente(c.flux[0].lecture) == 0 &&
+               enAttente(c.flux[1].lecture) == 0;
     });
 }
 

@@ -13,7 +13,8 @@ bool interludeBegin();
 // was written before it returns. Nothing when no capture is in progress. Also run at exit.
 void interludeEnd();
 bool interludeActive();
-// Waits until everything written so far is on the text screen (screenshots and tests).
+// Waits until everything written so far is on the text screen and the display shows it
+// (screenshots and tests).
 void interludeSync();
 
 } // namespace plat

@@ -322,6 +322,17 @@ TEST_F(Dialogue, SingleStepsWithSurAndEnc) {
     EXPECT_EQ(sommet(), fenetre().ecran);
 }
 
+TEST_F(Dialogue, ConsoleKeyOpensTheConsoleAndTheDialogGoesOn) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    const int16_t fiche = sommet();
+    focaliser("NOM");
+    const std::string console = std::string(VEK_TEST_SORTIE) + "/dialogue_console.png";
+    // Alt+0 opens the developer console; Escape leaves it and the dialog goes on.
+    EXPECT_EQ(dialogue("touche !0\necran " + console + "\ntouche ESC\ntouche F1\n"), "TOU F1");
+    EXPECT_EQ(sommet(), fiche);
+    EXPECT_STREQ(bloc.champ_courant, "NOM");
+}
+
 TEST_F(Dialogue, ClockObjectsAreFilledByTheFirstStep) {
     ASSERT_EQ(ouvrir("HORLOGE",
                      "window col=500 row=500 width=30 height=6 background=7 current=-1 "
