@@ -14,6 +14,7 @@
 #include "platform/backends.h"
 #include "platform/plat_backend.h"
 #include "platform/plat_interlude.h"
+#include "platform/plat_process.h"
 #include "platform/plat_video.h"
 
 namespace dlgtest {
@@ -192,6 +193,15 @@ TEST(InterludeFin, OutputWrittenBeforeExitIsNotLost) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "message ecrit juste avant la fin");
+    // The kernel's own end of the program (a fatal stop) as well.
+    EXPECT_EXIT(
+        {
+            plat::interludeBegin();
+            std::printf("sortie en attente\n");
+            std::fprintf(stderr, "arret du noyau\n");
+            plat::processExit(100);
+        },
+        ::testing::ExitedWithCode(100), "arret du noyau");
 }
 
 } // namespace
