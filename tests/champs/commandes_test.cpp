@@ -94,7 +94,7 @@ TEST_F(Champs, RemWritesWhatLecReadsBack) {
     for (const auto& c : cas) {
         SCOPED_TRACE(std::string(c.commande) + " '" + c.donnees + "'");
         EXPECT_EQ(cmd(c.commande, c.donnees), c.resultat);
-        EXPECT_EQ(bloc.resultat, c.resultat);
+        EXPECT_EQ(uint16_t{bloc.resultat}, c.resultat); // a copy: the packed field is not aligned
         EXPECT_EQ(lire(c.lecture), c.valeur);
     }
     EXPECT_EQ(texte("DATE"), "  /  /  ");
