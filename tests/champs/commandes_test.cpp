@@ -41,7 +41,8 @@ const std::string kFormulaire =
     "zone col=2 row=9 width=6 height=2 name=\"ZONE\" state=0 key=\"\" action=\"\" "
     "bitmap=\"IMG1\" frame=1\n"
     "handle col=45 row=13 width=2 height=1 name=\"POIGNEE\" state=0 key=\"\" movable=1 "
-    "resizable=0\n";
+    "resizable=0\n" +
+    champ("CENTRE", 20, 12, 9, 1, 'T', 0, 0, 0, "ABC", 16);
 
 TEST_F(Champs, EveryTypeHasItsValue) {
     ASSERT_GT(ouvrir(kFormulaire), 0);
@@ -353,11 +354,12 @@ TEST_F(Champs, TheCaretOrTheFocusFrameMarksTheCurrentObject) {
         const char* objet;
         Cadre cadre; // cells relative to the window origin; a bar has c1 = c0 - 1
     } cas[] = {
-        {"OK", {32, 37, 9, 9}},    // inside the button's border
-        {"LISTE", {30, 41, 1, 1}}, // the highlighted row (made row 0 by the focus)
-        {"OPT.2", {2, 11, 6, 6}},  // the whole object
-        {"NOM", {2, 1, 1, 1}},     // a bar before the first character
-        {"MONTANT", {7, 6, 2, 2}}, // '12,50' right-aligned in 10 columns
+        {"OK", {32, 37, 9, 9}},       // inside the button's border
+        {"LISTE", {30, 41, 1, 1}},    // the highlighted row (made row 0 by the focus)
+        {"OPT.2", {2, 11, 6, 6}},     // the whole object
+        {"NOM", {2, 1, 1, 1}},        // a bar before the first character
+        {"MONTANT", {7, 6, 2, 2}},    // '12,50' right-aligned in 10 columns
+        {"CENTRE", {23, 22, 12, 12}}, // 'ABC' centred in 9 columns
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.objet);
@@ -376,6 +378,16 @@ TEST_F(Champs, TheCaretOrTheFocusFrameMarksTheCurrentObject) {
         EXPECT_EQ(d.l0, h + c.cadre.l0);
         EXPECT_EQ(d.l1, h + c.cadre.l1);
     }
+    // No object: the caret is off the screen.
+    ASSERT_GT(ouvrir(fenetre()), 0);
+    SAISIEDEBUT();
+    const plat::VideoMemory& v = plat::videoMemory();
+    const std::vector<uint8_t> montre(v.pixels, v.pixels + size_t(v.width) * v.height);
+    MONTRERCURSEURS(0);
+    const std::vector<uint8_t> cache(v.pixels, v.pixels + size_t(v.width) * v.height);
+    MONTRERCURSEURS(1);
+    SAISIEFIN();
+    EXPECT_EQ(difference(montre, cache).c0, -1);
 }
 
 TEST_F(Champs, RemOnTheEditedFieldKeepsTheCaretInsideTheNewText) {

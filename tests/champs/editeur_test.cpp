@@ -72,6 +72,7 @@ TEST(Editeur, KeysAppliedToATextGiveTheTableOfResults) {
         {kDate, "12/05/91", 0, 8, "_a", "12/05/91", 0, true, 1},
         {kInconnu, "abc", 1, 10, "_x", "abc", 1, true, 1}, // unknown format: never changed
         {kInconnu, "abc", 1, 10, "BS", "abc", 1, true, 1},
+        {kInconnu, "abc", 1, 10, "^BS", "abc", 1, true, 1},
         {kInconnu, "abc", 1, 10, "END", "abc", 3, false, 1},
     };
     for (const auto& c : cas) {
