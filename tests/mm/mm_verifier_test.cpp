@@ -1,0 +1,117 @@
+// The MM's own consistency check is the oracle of the fuzz targets and of the fault campaign: every
+// kind of damage to the heap, the tables or the TAO must make it fail, naming what it found.
+#include "mm_fixture.h"
+
+#include <functional>
+
+namespace mmtest {
+namespace {
+
+class MmVerifier : public MmTest {
+  protected:
+    // A sound MM with one object of each kind: in working memory, swapped out over three pages,
+    // kept (reloaded with its copy left in place), and one of class 1 swapped out over one page.
+    void preparer() {
+        MMFERMER();
+        ASSERT_TRUE(ini(20000, 0, 50, 10));
+        present = mmcre(700, 0);
+        sorti = mmcre(2500, 0);
+        garde = mmcre(1500, 0);
+        classe1 = mmcre(300, 1);
+        ASSERT_EQ(mm1('s', sorti, 0), 1);
+        ASSERT_EQ(mm1('c', garde, 1), 1);
+        ASSERT_EQ(mm1('s', garde, 0), 1);
+        ASSERT_EQ(mm1('u', garde, 0), 1);
+        ASSERT_EQ(mm1('s', classe1, 0), 1);
+        ASSERT_TRUE(coherent());
+    }
+    static uint16_t suivante(uint16_t page) { return mmTAOLire(page); }
+    static void poserPremiere(int16_t n, uint16_t page) {
+        uint16_t& etat = MMETAT().etat[n];
+        etat = uint16_t((etat & ~kMmMasquePage) | page);
+    }
+    static uint16_t pageLibre() {
+        for (uint16_t p = 0; p < MMETAT().pagesTotal; ++p)
+            if (mmTAOLire(p) == kMmPageLibre) return p;
+        return kMmPageLibre;
+    }
+    int16_t present = 0, sorti = 0, garde = 0, classe1 = 0;
+};
+
+TEST_F(MmVerifier, EveryKindOfDamageIsFound) {
+    MmEtat& e = MMETAT();
+    struct Cas {
+        const char* nom;
+        std::function<void()> abimer;
+        const char* raison;
+    } const cas[] = {
+        {"a heap header names another object",
+         [&]() { mmEcrire16(adr(present) - 2, uint16_t(garde)); }, "wrong address"},
+        {"a heap header repeated",
+         [&]() { mmEcrire16(adr(garde) - 2, uint16_t(present)); }, "twice in the heap"},
+        {"a heap header names no object",
+         [&]() { mmEcrire16(adr(present) - 2, 0); }, "bad header"},
+        {"an address one byte off", [&]() { mmAdresses[present] = adr(present) + 1; },
+         "wrong address"},
+        {"a size that overruns the next block", [&]() { e.taille[garde] += 2; },
+         "overrun"},
+        {"an address for an object out of working memory",
+         [&]() { mmAdresses[sorti] = e.travail + e.utilise + 16; },
+         "address outside the heap"},
+        {"a free number with a state word", [&]() { e.etat[150] = 0x0005; },
+         "free but its state word is set"},
+        {"an object in working memory with a chain",
+         [&]() { poserPremiere(present, pageLibre()); }, "unexpected page chain"},
+        {"a swapped-out object without its chain",
+         [&]() { poserPremiere(sorti, kMmPageLibre); }, "page chain missing"},
+        // The end marker where a page was due reads as a page beyond the TAO.
+        {"a chain cut short",
+         [&]() { mmTAOEcrire(mmPremierePage(sorti), kMmFinChaine); },
+         "chain leaves the TAO"},
+        {"a chain that runs on",
+         [&]() {
+             uint16_t p = mmPremierePage(classe1);
+             uint16_t libre = pageLibre();
+             mmTAOEcrire(p, libre);
+             mmTAOEcrire(libre, kMmFinChaine);
+         },
+         "chain length differs"},
+        {"a chain that leaves the TAO",
+         [&]() { mmTAOEcrire(mmPremierePage(sorti), uint16_t(e.pagesTotal + 5)); },
+         "chain leaves the TAO"},
+        {"two objects on one page",
+         [&]() { poserPremiere(garde, mmPremierePage(sorti)); }, "page shared"},
+        {"a chain that loops",
+         [&]() {
+             uint16_t p = mmPremierePage(sorti);
+             mmTAOEcrire(suivante(p), p);
+         },
+         "page shared"},
+        {"a class 1 object below its class start",
+         [&]() {
+             uint16_t p = mmPremierePage(classe1);
+             uint16_t bas = 0;
+             while (mmTAOLire(bas) != kMmPageLibre) ++bas;
+             ASSERT_LT(bas, 10);
+             mmTAOEcrire(p, kMmPageLibre);
+             mmTAOEcrire(bas, kMmFinChaine);
+             poserPremiere(classe1, bas);
+         },
+         "below its class start"},
+        {"a page in use by no chain", [&]() { mmTAOEcrire(pageLibre(), kMmFinChaine); },
+         "used by no chain"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        preparer();
+        c.abimer();
+        std::string raison;
+        EXPECT_FALSE(mmVerifier(&raison));
+        EXPECT_NE(raison.find(c.raison), std::string::npos) << raison;
+        // Put together again for the MM's end: working memory and the TAO as the MM left them.
+        MMFERMER();
+    }
+}
+
+} // namespace
+} // namespace mmtest
