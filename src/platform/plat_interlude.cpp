@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -112,7 +113,7 @@ int64_t maintenantMs() {
 }
 
 void drainer(Capture* c) {
-    bool ouverts[2] = {true, true};
+    bool ouverts[2] = {c->flux[0].lecture >= 0, c->flux[1].lecture >= 0};
     bool& aMontrer = c->aMontrer; // written by this thread only, under the lock
     int64_t montre = 0;
     int attente = -1;
@@ -122,8 +123,9 @@ void drainer(Capture* c) {
                        {c->reveil[0], POLLIN, 0}};
         for (int i = 0; i < 2; ++i)
             if (!ouverts[i]) p[i].fd = -1;
+        // A failed poll (a signal, no memory for a moment) is only tried again: leaving would
+        // let the pipes fill and block the writer.
         const int n = ::poll(p, 3, attente);
-        if (n < 0 && errno != EINTR) break;
         if (aMontrer && maintenantMs() - montre >= kIntervalleMs) {
             backend().settle();
             montre = maintenantMs();
@@ -193,6 +195,18 @@ void defaire(Capture& c) {
     fermer(c.reveil[1]);
 }
 
+// Whether two descriptors write to the same place: one open file, or one terminal, pipe or socket.
+bool memeDestination(int a, int b) {
+    struct stat sa {
+    }, sb{};
+    if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
+    if (sa.st_dev != sb.st_dev || sa.st_ino != sb.st_ino) return false;
+    if (!S_ISREG(sa.st_mode)) return true;
+    // A regular file: only when they share the file position ("2>&1").
+    return ::lseek(a, 0, SEEK_CUR) == ::lseek(b, 0, SEEK_CUR) &&
+           (::fcntl(a, F_GETFL) & O_APPEND) == (::fcntl(b, F_GETFL) & O_APPEND);
+}
+
 } // namespace
 
 bool interludeBegin() {
@@ -206,20 +220,32 @@ bool interludeBegin() {
     backend().settle();
     backendLetGo();
     if (::pipe2(c.reveil, O_CLOEXEC) != 0) return false;
+    // Both streams going to one place (a terminal, or "2>&1"): one pipe keeps their order.
+    const bool ensemble = memeDestination(STDOUT_FILENO, STDERR_FILENO);
+    bool pret = true;
     for (Flux& f : c.flux) {
-        int tube[2];
         // A closed real stream is captured all the same; its bytes are only shown.
         f.reel = ::fcntl(f.fd, F_DUPFD_CLOEXEC, 3);
-        if (f.reel < 0 && errno != EBADF) break;
-        if (::pipe2(tube, O_CLOEXEC) != 0) break;
+        if (f.reel < 0 && errno != EBADF) pret = false;
+        if (!pret) break;
+        if (ensemble && f.fd == STDERR_FILENO) {
+            f.place = ::dup2(STDOUT_FILENO, f.fd) == f.fd;
+            pret = f.place;
+            break;
+        }
+        int tube[2];
+        if (::pipe2(tube, O_CLOEXEC) != 0) {
+            pret = false;
+            break;
+        }
         f.lecture = tube[0];
         ::fcntl(f.lecture, F_SETFL, O_NONBLOCK);
         // The writing end on 1 or 2 loses close-on-exec: programs started now write there too.
         f.place = ::dup2(tube[1], f.fd) == f.fd;
         ::close(tube[1]);
-        if (!f.place) break;
+        pret = f.place;
+        if (!pret) break;
     }
-    bool pret = c.flux[0].lecture >= 0 && c.flux[1].lecture >= 0;
     if (pret) {
         try {
             c.fil = std::thread(drainer, &c);

@@ -109,6 +109,32 @@ TEST_F(Interlude, OutputShowsOnTheTextScreenAndReachesTheStreams) {
     EXPECT_EQ(FluxReels::lire(1), "Attention : fichier absent\n");
 }
 
+TEST_F(Interlude, OneDestinationKeepsTheOrderOfBothStreams) {
+    FluxReels flux;
+    std::fflush(nullptr);
+    const int erreurs = ::dup(2);
+    ::dup2(1, 2); // "2>&1"
+    EXPECT_EQ(cmd("TXT"), 0);
+    for (int i = 0; i < 20; ++i) {
+        std::printf("sortie %d\n", i);
+        std::fflush(stdout);
+        std::fprintf(stderr, "erreur %d\n", i);
+    }
+    plat::interludeSync();
+    std::string attendu;
+    for (int i = 0; i < 20; ++i)
+        attendu += "sortie " + std::to_string(i) + "\nerreur " + std::to_string(i) + "\n";
+    // The last 24 lines on the screen, in the order they were written.
+    for (int r = 0; r < 24; ++r) {
+        const int ligne = 40 - 24 + r;
+        EXPECT_EQ(rangee(r), (ligne % 2 ? "erreur " : "sortie ") + std::to_string(ligne / 2));
+    }
+    EXPECT_EQ(cmd("REA"), 0);
+    ::dup2(erreurs, 2);
+    ::close(erreurs);
+    EXPECT_EQ(FluxReels::lire(0), attendu);
+}
+
 TEST_F(Interlude, NextInterludeShowsTheTextTheLastOneLeft) {
     ASSERT_EQ(ouvrir("TEXTE", kFenetre), 0);
     FluxReels flux;
