@@ -254,6 +254,43 @@ TEST_F(Mm1, ABrokenChainBlocksTheMmInsteadOfLooping) {
     EXPECT_NE(journal().find("(mm1, 'u', fin chainage)"), std::string::npos);
 }
 
+// However a chain is broken (it leaves the TAO, runs into a free page, loops), reloading or
+// deleting the object stops, reports a problem of the MM's own and blocks it; nothing is read or
+// freed outside the TAO and no walk goes on for ever.
+TEST_F(Mm1, ABrokenChainIsReportedWhereverItIsWalked) {
+    enum Degat { Dehors, VersLibre, Boucle };
+    struct Cas {
+        const char* nom;
+        Degat degat;
+        char lettre;
+        const char* ou;
+    } const cas[] = {
+        {"leaves the TAO, reload", Dehors, 'u', "(mm1, 'u', fin chainage)"},
+        {"leaves the TAO, delete", Dehors, 'l', "(mmSuppObjTAO)"},
+        {"runs into a free page, reload", VersLibre, 'u', "(mm1, 'u', fin chainage)"},
+        {"runs into a free page, delete", VersLibre, 'l', "(mmSuppObjTAO)"},
+        {"loops, delete", Boucle, 'l', "(mmSuppObjTAO)"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        MMFERMER();
+        std::remove("VEK.ERR");
+        ASSERT_TRUE(ini(60000, 0, 100));
+        int16_t n = mmcre(3000, 0);
+        ASSERT_EQ(mm1('s', n, 0), 1);
+        uint16_t p = premierePage(n);
+        uint16_t deuxieme = mmTAOLire(p);
+        if (c.degat == Dehors) mmTAOEcrire(deuxieme, uint16_t(MMETAT().pagesTotal + 3));
+        if (c.degat == VersLibre) mmTAOEcrire(deuxieme, uint16_t(MMETAT().pagesTotal - 1));
+        if (c.degat == Boucle) mmTAOEcrire(deuxieme, p);
+        mm1(c.lettre, n, 0);
+        EXPECT_TRUE(mmBloque());
+        EXPECT_EQ(mmCodeErreur(), 11);
+        EXPECT_NE(journal().find(c.ou), std::string::npos) << journal();
+        EXPECT_EQ(adr(n), nullptr);
+    }
+}
+
 TEST_F(Mm1, SecondaryMemoryExhaustedEndsTheProgram) {
     ASSERT_TRUE(ini(60000, 0, 2));
     int16_t n = mmcre(3000, 0);
