@@ -67,9 +67,8 @@ int16_t CHAMPTROUVER(const char* nom, int16_t n, int16_t ecran) {
         trouve = p;
         return --reste > 0;
     });
-    if (reste > 0) return -1;
-    champDecoder(ecran, trouve);
-    return trouve;
+    // The search stopped on the object found: it is the one decoded.
+    return reste > 0 ? int16_t(-1) : trouve;
 }
 
 void CHAMPGROUPE(const char* nom, int16_t ecran) {
