@@ -143,12 +143,17 @@ TEST_F(ConsoleDev, RenvoyerHandsTheCommandLineToTheApplication) {
     EXPECT_EQ(dialogue("touche !0\ntexte val ok\ntouche F3\n"), "VAL OK");
     EXPECT_EQ(ECRPILE().nombre, 2);
 
-    // A bare "REM" means nothing to the application: a beep, and the console stays.
-    plat::speakerClearRecord();
-    EXPECT_EQ(dialogue("touche !0\ntexte REM\ntouche F3\ntouche ESC\ntouche ESC\n"), "VAL ECHAP");
-    bool bip = false;
-    for (const plat::Beep& b : plat::speakerRecorded()) bip = bip || b.divisor == 1000;
-    EXPECT_TRUE(bip);
+    // A bare "REM" means nothing to the application, and a line longer than the exit command's
+    // 49 characters would reach it cut into another command: a beep, and the console stays.
+    for (const std::string& ligne : {std::string("REM"), "VAL " + std::string(50, 'X')}) {
+        SCOPED_TRACE(ligne);
+        plat::speakerClearRecord();
+        EXPECT_EQ(dialogue("touche !0\ntexte " + ligne + "\ntouche F3\ntouche ESC\ntouche ESC\n"),
+                  "VAL ECHAP");
+        bool bip = false;
+        for (const plat::Beep& b : plat::speakerRecorded()) bip = bip || b.divisor == 1000;
+        EXPECT_TRUE(bip);
+    }
 }
 
 TEST_F(ConsoleDev, DiaFromTheConsoleRunsTheApplicationsWindowAndShowsHowItEnded) {
