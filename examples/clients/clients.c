@@ -145,7 +145,7 @@ static void colonne(char* dest, size_t room, const char* texte, int largeur) {
 /* One row of the list, in the columns of its header: name, first name, town, client since. */
 static void ligneClient(const Client* c, char* dest, size_t room) {
     dest[0] = '\0';
-    colonne(dest, room, c->nom, 19);
+    colonne(dest, room, c->nom, 16);
     colonne(dest, room, c->prenom, 14);
     colonne(dest, room, c->ville, 17);
     if (c->depuis[0] != '\0') {

@@ -141,6 +141,22 @@ SCRIPT
     lancer
     attendu '/^19;1;MOREL;Sylvie;/d; s/^\(22;2;BONNET;Patrick;29200;BREST;25\/03\/91;\)0.00;/\11.00;/'
     ;;
+fleches_souris)
+    # Three clicks on the list's down arrow scroll it by three rows: the highlighted first row
+    # is then the fourth client, the one deleted.
+    cat > entrees.txt <<'SCRIPT'
+clic 483 359
+attendre 10
+clic 483 359
+attendre 10
+clic 483 359
+touche DEL
+touche _o
+touche F10
+SCRIPT
+    lancer
+    attendu '/^17;1;DAVID;Nathalie;/d'
+    ;;
 parcourir_ega)
     # The whole demo script on EGA (29 rows): every window it opens, and the save it makes.
     cp "$sources/demo.txt" entrees.txt
