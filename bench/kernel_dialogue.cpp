@@ -1,6 +1,7 @@
-// The dialog, headless, as an application drives it through the command entry: one dialog step
-// from a key waiting in the keyboard buffer to its exit command in the exchange block ("SUR"),
-// and the CPU that "DIA" uses while it waits two seconds for a key (real clock).
+// The dialog as an application drives it through the command entry: one dialog step from a key
+// waiting in the keyboard buffer to its exit command in the exchange block ("SUR", headless), and
+// the CPU that "DIA" uses while it waits two seconds for a key (real clock): headless, and in the
+// SDL window when run with a display (VEK_AFFICHAGE=sdl xvfb-run ...).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,10 +13,17 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <thread>
+
+#if __has_include(<SDL.h>)
+#include <SDL.h>
+#define VEK_BENCH_SDL 1
+#endif
 
 #include "kernel/kernel.h"
 #include "pgtext.h"
 #include "platform/input_script.h"
+#include "platform/plat_backend.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_memory.h"
@@ -41,6 +49,8 @@ constexpr char kFiche[] =
 VekEchange bloc{};
 VekTableInit table{};
 VekCmdEntree entree = nullptr;
+
+bool fenetre() { return std::strcmp(plat::backend().name, "sdl") == 0; }
 
 double secondesCpu() {
     timespec t{};
@@ -68,6 +78,10 @@ void demarrer() {
 // F1 is used by no object and not by the field editor: the step ends with 'TOU F1'.
 void BM_DialogStepKeyToExitCommand(benchmark::State& state) {
     demarrer();
+    if (fenetre()) {
+        state.SkipWithError("measured headless");
+        return;
+    }
     plat::clockSetVirtual(true);
     for (auto _ : state) {
         plat::keyPush(0x3B00);
@@ -80,13 +94,33 @@ void BM_DialogStepKeyToExitCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogStepKeyToExitCommand);
 
+// The key two seconds from now: from the input script, or from the window's event queue.
+void toucheDans2Secondes() {
+    if (!fenetre()) {
+        plat::scriptLoadText("attendre 36\ntouche F1\n", "attente");
+        return;
+    }
+#if VEK_BENCH_SDL
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = SDL_SCANCODE_F1;
+        e.key.keysym.sym = SDLK_F1;
+        SDL_PushEvent(&e);
+    }).detach();
+#endif
+}
+
 // "DIA" with nothing to do for two seconds of the real clock, then a key.
 void BM_DialogWaitingTwoSecondsForAKey(benchmark::State& state) {
     demarrer();
     plat::clockSetVirtual(false);
+    state.SetLabel(plat::backend().name);
     double cpu = 0, mur = 0;
     for (auto _ : state) {
-        plat::scriptLoadText("attendre 36\ntouche F1\n", "attente");
+        toucheDans2Secondes();
         const auto debut = std::chrono::steady_clock::now();
         const double cpu0 = secondesCpu();
         entree("DIA", nullptr);
@@ -102,7 +136,7 @@ BENCHMARK(BM_DialogWaitingTwoSecondsForAKey)->Iterations(2)->Unit(benchmark::kMi
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("VEK_AFFICHAGE", "headless", 1);
+    setenv("VEK_AFFICHAGE", "headless", 0);
     setenv("VEK_DONNEES", VEK_BENCH_DONNEES, 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@
 #include "mm/mm.h"
 #include "pgtext.h"
 #include "platform/input_script.h"
+#include "platform/plat_backend.h"
 #include "platform/plat_memory.h"
 #include "platform/plat_speaker.h"
 #include "platform/plat_video.h"
@@ -70,6 +71,33 @@ bool Noyau::capture(const std::string& nom) {
 int16_t Noyau::sommet() {
     ECRSOMMET();
     return ECRPILE().sommet.ecran;
+}
+
+void NoyauFenetre::SetUp() {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "SDL video is not tested under the address sanitizer";
+#endif
+    setenv("VEK_AFFICHAGE", "sdl", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    plat::backendReset();
+    if (std::strcmp(plat::backend().name, "sdl") != 0) {
+        headless();
+        GTEST_SKIP() << "no SDL video here";
+    }
+    Noyau::SetUp();
+}
+
+void NoyauFenetre::TearDown() {
+    Noyau::TearDown();
+    headless();
+}
+
+void NoyauFenetre::headless() {
+    plat::backendReset();
+    setenv("VEK_AFFICHAGE", "headless", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_RENDER_DRIVER");
 }
 
 } // namespace dlgtest

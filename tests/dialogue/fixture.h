@@ -40,4 +40,14 @@ class Noyau : public ::testing::Test {
     VekTableInit table{};
 };
 
+// The same in the SDL window (offscreen, software drawing), so that no screen is needed. Skipped
+// where SDL has no video, and under the address sanitizer (the system's graphics libraries that
+// SDL loads upset its leak checker).
+class NoyauFenetre : public Noyau {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    static void headless();
+};
+
 } // namespace dlgtest

@@ -12,7 +12,6 @@
 
 #include "input/input.h"
 #include "platform/backends.h"
-#include "platform/plat_backend.h"
 #include "platform/plat_interlude.h"
 #include "platform/plat_process.h"
 #include "platform/plat_video.h"
@@ -168,35 +167,9 @@ TEST_F(Interlude, LongOutputNeitherBlocksNorIsLost) {
     EXPECT_EQ(rangee(plat::kTextRows - 2), "derniere ligne");
 }
 
-// The window (offscreen, software drawing): the interlude's output is shown while the application
-// runs, without any kernel call.
-class InterludeFenetre : public Noyau {
-  protected:
-    void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "SDL video is not tested under the address sanitizer";
-#endif
-        setenv("VEK_AFFICHAGE", "sdl", 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        plat::backendReset();
-        if (std::strcmp(plat::backend().name, "sdl") != 0) {
-            restaurer();
-            GTEST_SKIP() << "no SDL video here";
-        }
-        Noyau::SetUp();
-    }
-    void TearDown() override {
-        Noyau::TearDown();
-        restaurer();
-    }
-    static void restaurer() {
-        plat::backendReset();
-        setenv("VEK_AFFICHAGE", "headless", 1);
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("SDL_RENDER_DRIVER");
-    }
-};
+// The window: the interlude's output is shown while the application runs, without any kernel
+// call.
+class InterludeFenetre : public NoyauFenetre {};
 
 TEST_F(InterludeFenetre, OutputIsShownWhileTheApplicationRuns) {
     ASSERT_EQ(ouvrir("TEXTE", kFenetre), 0);
