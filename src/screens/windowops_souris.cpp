@@ -2,6 +2,8 @@
 // that move or resize a rectangle while the left button is held, and their inverted outline.
 #include "screens/windowops.h"
 
+#include <algorithm>
+
 #include "base/base.h"
 #include "display/display.h"
 #include "input/input.h"
@@ -157,10 +159,14 @@ int16_t ECRTIRER() {
     const EcrEntree avant = pile.sommet;
     const int16_t hauteurContenu = avant.bas - avant.haut + 1;
     AFFZONEECRAN();
-    // The right column and last row stay 8-bit cells: the left column and title row are kept low
-    // enough for the whole rectangle to fit.
+    // The title row stays on the screen, so that the window can be seen and grabbed again (on
+    // some drivers the lowest pixel rows give a row one past the last). The right column and
+    // last row stay 8-bit cells: the left column and title row are kept low enough for the whole
+    // rectangle to fit.
+    const int16_t colonneMax = std::min(affEtat.colonnes - 1, 255 - (avant.droite - avant.gauche));
+    const int16_t ligneMax = std::min(affEtat.lignes - 1, 255 - (avant.bas - avant.titre));
     ECRDEPLACER(&pile.sommet.gauche, &pile.sommet.titre, &pile.sommet.droite, &pile.sommet.bas, 0,
-                0, 255 - (avant.droite - avant.gauche), 255 - (avant.bas - avant.titre));
+                0, colonneMax, ligneMax);
     ECRZONESOMMET();
     if (pile.sommet.gauche == avant.gauche && pile.sommet.titre == avant.titre)
         return 2 + double_;

@@ -176,6 +176,29 @@ TEST_F(WindowOpsTest, DragRepaintsTheNewRectangleAndOnlyTheStripItLeft) {
     }
 }
 
+// On EGA and VG2 the pointer's lowest pixel rows give a row one past the last (350 / 29 = 12,
+// 480 / 34 = 14): a title row dragged there would take the whole window off the screen.
+TEST_F(WindowOpsTest, TitleRowDraggedToTheBottomPixelStaysOnTheScreen) {
+    for (const char* pilote : {"EGA", "VG2"}) {
+        SCOPED_TRACE(pilote);
+        redemarrer(pilote);
+        ASSERT_EQ(PALCHARGER(pilote), 0);
+        EVTVIDER();
+        fenetreEn(10, 4, 30, 10, 2, true);
+        ASSERT_EQ(ECRREAFF(0, 0, affEtat.colonnes - 1, affEtat.lignes - 1), 1);
+        appuyer(15, 4);
+        SOURISGESTIONNAIRE(kEvtBougee, kBoutonGauche, 15 * 8 + 4, int16_t(affEtat.hauteur - 1));
+        SOURISGESTIONNAIRE(kEvtGaucheRelache, 0, 15 * 8 + 4, int16_t(affEtat.hauteur - 1));
+        ASSERT_EQ(ECRTIRER(), 1);
+        const EcrPile& pile = ECRPILE();
+        EXPECT_EQ(pile.sommet.titre, affEtat.lignes - 1);
+        EXPECT_EQ(pile.sommet.gauche, 10);
+        // The title bar shows and is the clip's first row: the window can be grabbed again.
+        EXPECT_EQ(affZone.ligne0, affEtat.lignes - 1);
+        EXPECT_NE(cellule(20, affEtat.lignes - 1), cellule(5, 0));
+    }
+}
+
 TEST_F(WindowOpsTest, PressOnTheTitleRowAnswersByPlaceAndFlags) {
     // Titled movable window: columns 10-39, title row 4; its close box is columns 38-39.
     fenetreEn(10, 4, 30, 10, 2, true);
