@@ -1,6 +1,6 @@
-/* clients: the client file, an application of the vek display kernel.
+/* vekclients: the client file, an application of the vek display kernel.
  *
- *   clients [DATA FILE]        (default: CLIENTS.DAT in the current folder)
+ *   vekclients [DATA FILE]     (default: CLIENTS.DAT in the current folder)
  *
  * Loads the kernel file with dlopen, opens the list window and lets the user browse, create, edit
  * and delete clients in a form. The screens (.PG) and VEK.CFG lie in the program's folder; the
@@ -22,7 +22,7 @@
 #include "cp850.h"
 #include "fichier.h"
 
-/* Rows of the list window's list and of the form's category list (as in LISTE.PG, FICHE.PG). */
+/* Rows of the list window's list (as in LISTE.PG). */
 #define LIGNES 18
 
 static VekEchange bloc;
@@ -196,6 +196,18 @@ static int enregistrer(void) {
     }
 }
 
+/* Client i deleted from the list and the file once the user has confirmed it. Returns 1 when
+ * the file was written; otherwise the list is as the file holds it. */
+static int supprimer(int i) {
+    if (!confirmerSuppression(&clients.c[i])) return 0;
+    avant = clients;
+    memmove(&clients.c[i], &clients.c[i + 1], (size_t)(clients.nombre - i - 1) * sizeof clients.c[0]);
+    clients.nombre--;
+    if (enregistrer()) return 1;
+    clients = avant;
+    return 0;
+}
+
 /* ---- The form ---------------------------------------------------------------------------- */
 
 static const char* const categoriesFr[CATEGORIES] = {"Particulier", "Artisan", "Commerçant",
@@ -325,15 +337,7 @@ static int fiche(int i) {
                 if (clients.c[k].code == c.code) resultat = k;
             break;
         } else if (sortie("VAL SUPPRIMER") && !nouveau) {
-            if (!confirmerSuppression(&clients.c[i])) continue;
-            avant = clients;
-            memmove(&clients.c[i], &clients.c[i + 1],
-                    (size_t)(clients.nombre - i - 1) * sizeof clients.c[0]);
-            clients.nombre--;
-            if (!enregistrer()) {
-                clients = avant;
-                continue;
-            }
+            if (!supprimer(i)) continue;
             resultat = -2;
             break;
         } else if (sortieCommencePar("TOU F9")) {
@@ -398,19 +402,16 @@ static void listeBoucle(void) {
             int i = fiche(-1);
             listeMontrer(i >= 0 ? i : choisi);
         } else if (sortie("VAL MODIFIER") || (sortie("VAL LISTE.") && bloc.double_click)) {
-            if (sortie("VAL LISTE.")) renvoyer();
+            if (sortie("VAL LISTE.")) {
+                if (premier + bloc.io_indice - 1 >= clients.nombre) continue; /* an empty row */
+                renvoyer();
+            }
             choisi = listeChoisi();
             if (choisi < 0) continue;
             int i = fiche(choisi);
             listeMontrer(i >= 0 ? i : choisi);
         } else if (sortie("VAL SUPPRIMER")) {
-            if (choisi < 0 || !confirmerSuppression(&clients.c[choisi])) continue;
-            avant = clients;
-            memmove(&clients.c[choisi], &clients.c[choisi + 1],
-                    (size_t)(clients.nombre - choisi - 1) * sizeof clients.c[0]);
-            clients.nombre--;
-            if (!enregistrer()) clients = avant;
-            listeMontrer(choisi);
+            if (choisi >= 0 && supprimer(choisi)) listeMontrer(choisi);
         } else if (sortie("VAL AIDE")) {
             aide();
         } else if (sortie("VAL LANGUE")) {
@@ -479,7 +480,7 @@ static int dossierProgramme(char* dest, size_t room) {
 
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        fprintf(stderr, "usage: clients [DATA FILE]   (default: CLIENTS.DAT)\n");
+        fprintf(stderr, "usage: vekclients [DATA FILE]   (default: CLIENTS.DAT)\n");
         return 2;
     }
     if (argc == 2) fichier = argv[1];
