@@ -363,6 +363,13 @@ TEST_F(Dialogue, ScreenshotOfADialogInProgress) {
     EXPECT_EQ(dialogue("texte Lyon\nappui " + dans(4, 3) + "\necran " + fichier + "\nrelache " +
                        dans(4, 3) + "\n"),
               "VAL OK");
+    // A press on a list row dragged to the next row: the inverted row follows the pointer and
+    // the release gives the row under it.
+    const std::string liste = std::string(VEK_TEST_SORTIE) + "/dialogue_liste.png";
+    EXPECT_EQ(dialogue("appui " + dans(22, 5) + "\nsouris " + dans(22, 6) + "\necran " + liste +
+                       "\nrelache " + dans(22, 6) + "\n"),
+              "VAL L.");
+    EXPECT_EQ(bloc.io_indice, 3);
 }
 
 // The key decision alone: no drawing, only the records and the field edit read.
