@@ -17,8 +17,9 @@ static const char entete[] =
     "# code;civilité (1 Mme, 2 M.);nom;prénom;code postal;ville;client depuis (JJ/MM/AA);"
     "crédit;abonné;catalogue;à relancer;catégorie (1 à 5)\n";
 
-static void copier(char* dest, size_t room, const char* src) {
-    snprintf(dest, room, "%s", src);
+/* 1 when src fits into dest whole. */
+static int copier(char* dest, size_t room, const char* src) {
+    return (size_t)snprintf(dest, room, "%s", src) < room;
 }
 
 /* A whole decimal number within [min, max], or -1. */
@@ -64,16 +65,17 @@ static int ligneLue(char* ligne, Client* c) {
     memset(c, 0, sizeof *c);
     c->code = entier(champs[0], 1, 999999);
     c->civilite = entier(champs[1], 1, 2);
-    copier(c->nom, sizeof c->nom, champs[2]);
-    copier(c->prenom, sizeof c->prenom, champs[3]);
-    copier(c->cp, sizeof c->cp, champs[4]);
-    copier(c->ville, sizeof c->ville, champs[5]);
-    copier(c->credit, sizeof c->credit, champs[7]);
+    /* A text too long for the program is refused rather than cut: a save would lose the rest. */
+    int entiers = copier(c->nom, sizeof c->nom, champs[2]) &&
+                  copier(c->prenom, sizeof c->prenom, champs[3]) &&
+                  copier(c->cp, sizeof c->cp, champs[4]) &&
+                  copier(c->ville, sizeof c->ville, champs[5]) &&
+                  copier(c->credit, sizeof c->credit, champs[7]);
     c->abonne = ouiNon(champs[8]);
     c->catalogue = ouiNon(champs[9]);
     c->relance = ouiNon(champs[10]);
     c->categorie = entier(champs[11], 1, CATEGORIES);
-    return c->code > 0 && c->civilite > 0 && c->nom[0] != '\0' && dateLue(champs[6], c->depuis) &&
+    return entiers && c->code > 0 && c->civilite > 0 && c->nom[0] != '\0' && dateLue(champs[6], c->depuis) &&
            c->abonne >= 0 && c->catalogue >= 0 && c->relance >= 0 && c->categorie > 0;
 }
 
