@@ -102,6 +102,53 @@ bool vider(Capture& c, Flux& f) {
     }
 }
 
+// Programs started during an interlude and still writing after it: each stream they hold is passed
+// on to the real stream by a thread of its own until they close it.
+struct Trainards {
+    std::mutex verrou;
+    std::condition_variable fini;
+    int nombre = 0;
+};
+Trainards& trainards() {
+    static Trainards* t = new Trainards; // never destroyed: its threads may outlive main
+    return *t;
+}
+
+void laisserCourir(Flux& f) {
+    const int lecture = f.lecture, reel = f.reel >= 0 ? ::fcntl(f.reel, F_DUPFD_CLOEXEC, 3) : -1;
+    ::fcntl(lecture, F_SETFL, 0);
+    auto courir = [lecture, reel] {
+        char tampon[4096];
+        for (;;) {
+            const ssize_t k = ::read(lecture, tampon, sizeof tampon);
+            if (k < 0 && errno == EINTR) continue;
+            if (k <= 0) break;
+            ecrireTout(reel, tampon, size_t(k));
+        }
+        ::close(lecture);
+        if (reel >= 0) ::close(reel);
+        Trainards& t = trainards();
+        std::lock_guard<std::mutex> garde(t.verrou);
+        --t.nombre;
+        t.fini.notify_all();
+    };
+    Trainards& t = trainards();
+    {
+        std::lock_guard<std::mutex> garde(t.verrou);
+        ++t.nombre;
+    }
+    try {
+        std::thread(courir).detach();
+    } catch (...) {
+        if (reel >= 0) ::close(reel);
+        std::lock_guard<std::mutex> garde(t.verrou);
+        --t.nombre;
+        t.fini.notify_all();
+        return; // no thread: the stream is closed with the others
+    }
+    f.lecture = -1; // the thread's now
+}
+
 // The thread shows the text screen on the display itself, while the kernel's thread runs the
 // application: at most once per interval, and once more when the output pauses.
 constexpr int kIntervalleMs = 16;
@@ -148,9 +195,11 @@ void drainer(Capture* c) {
                 lu = true;
             }
         const bool fin = (p[2].revents & POLLIN) != 0;
-        if (fin) // the descriptors are back: take what is left and stop
+        // The descriptors are back: take what is left and stop. A stream still open has a
+        // writer left, a program started during the interlude: it goes on to the real stream.
+        if (fin)
             for (int i = 0; i < 2; ++i)
-                if (ouverts[i]) vider(*c, c->flux[i]);
+                if (ouverts[i] && vider(*c, c->flux[i])) laisserCourir(c->flux[i]);
         {
             std::lock_guard<std::mutex> garde(c->verrou);
             c->occupe = false;
@@ -278,6 +327,12 @@ void interludeEnd() {
 }
 
 bool interludeActive() { return capture().actif; }
+
+void interludeWaitStragglers() {
+    Trainards& t = trainards();
+    std::unique_lock<std::mutex> garde(t.verrou);
+    t.fini.wait(garde, [&] { return t.nombre == 0; });
+}
 
 void interludeSync() {
     Capture& c = capture();

@@ -16,5 +16,8 @@ bool interludeActive();
 // Waits until everything written so far is on the text screen and the display shows it
 // (screenshots and tests).
 void interludeSync();
+// Programs started during an interlude may go on writing after it: what they write still reaches
+// the real streams (no longer the screen). Tests: waits until they have closed those streams.
+void interludeWaitStragglers();
 
 } // namespace plat

@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -132,6 +133,30 @@ TEST_F(Interlude, OneDestinationKeepsTheOrderOfBothStreams) {
     ::dup2(erreurs, 2);
     ::close(erreurs);
     EXPECT_EQ(FluxReels::lire(0), attendu);
+}
+
+TEST_F(Interlude, AProgramStartedDuringTheInterludeMayGoOnWriting) {
+    FluxReels flux;
+    EXPECT_EQ(cmd("TXT"), 0);
+    int signal[2];
+    ASSERT_EQ(::pipe(signal), 0);
+    const pid_t enfant = ::fork();
+    if (enfant == 0) { // holds the interlude's stdout; writes once told to, after it ended
+        char c;
+        ::close(signal[1]);
+        while (::read(signal[0], &c, 1) < 0) {}
+        const char texte[] = "ecrit plus tard\n";
+        ::_exit(::write(1, texte, sizeof texte - 1) == ssize_t(sizeof texte - 1) ? 0 : 1);
+    }
+    ::close(signal[0]);
+    EXPECT_EQ(cmd("REA"), 0);
+    EXPECT_EQ(::write(signal[1], "x", 1), 1);
+    ::close(signal[1]);
+    int etat = 0;
+    ASSERT_EQ(::waitpid(enfant, &etat, 0), enfant);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << "the late write did not fail";
+    plat::interludeWaitStragglers();
+    EXPECT_EQ(FluxReels::lire(0), "ecrit plus tard\n");
 }
 
 TEST_F(Interlude, NextInterludeShowsTheTextTheLastOneLeft) {
