@@ -12,26 +12,6 @@
 
 namespace {
 
-// Interactive objects of that name in any access state: what the commands find by name.
-ChaCriteres parNom(const char* nom) {
-    ChaCriteres c;
-    c.interactifs = 1;
-    c.nom = nom;
-    c.etatMax = 2;
-    return c;
-}
-
-// Calls f(position) for each interactive object of that name from 'debut' on, in record order,
-// with the object decoded, until f answers false. f may decode and draw other records.
-template <typename F> void parcourirNom(int16_t ecran, int16_t debut, const char* nom, F f) {
-    const ChaCriteres c = parNom(nom);
-    for (int16_t p = CHACHERCHER(ecran, debut, c); p != -1;) {
-        const int16_t suivant = CHASUIVANT(ecran, p);
-        if (!f(p) || suivant == -1) return;
-        p = CHACHERCHER(ecran, suivant, c);
-    }
-}
-
 void ecrireNombre(int16_t valeur, char* destination, size_t room) {
     char chiffres[7];
     NUMECRIRE(valeur, chiffres);

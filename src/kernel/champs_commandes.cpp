@@ -61,17 +61,16 @@ uint16_t remChoix(const CmdCible& c, const char* valeur) {
 uint16_t remCases(const CmdCible& c, const char* valeur) {
     char nom[kChaNom];
     CHNCOPIERBORNE(nom, chaObjet.nom);
-    const ChaCriteres criteres{.interactifs = 1, .nom = nom, .etatMax = 2};
-    for (int16_t p = c.position; p != -1 && *valeur != 0;) {
+    parcourirNom(c.ecran, c.position, nom, [&](int16_t p) {
+        if (*valeur == 0) return false;
+        // Other objects of the name take no character.
         if (chaObjet.type == kChaCase) {
-            const uint8_t coche = *valeur != '0' && *valeur != ' ' ? 1 : 0;
+            CHAECRIREOCTET(c.ecran, p, chaObjet.offSelection, *valeur != '0' && *valeur != ' ');
             ++valeur;
-            CHAECRIREOCTET(c.ecran, p, chaObjet.offSelection, coche);
             champAfficher(c.ecran, p);
         }
-        const int16_t suivant = CHASUIVANT(c.ecran, p);
-        p = suivant == -1 ? int16_t(-1) : CHACHERCHER(c.ecran, suivant, criteres);
-    }
+        return true;
+    });
     return 0;
 }
 

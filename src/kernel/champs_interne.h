@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "screens/objects.h"
 #include "screens/records.h"
 #include "vek/vek.h"
 
@@ -30,6 +31,27 @@ struct CmdCible {
 
 // Whether a list may stand for its n-th namesake: 'REM LISTE.3' then names row 3 of LISTE.
 enum class CmdRepli : uint8_t { Liste, Aucun };
+
+// Criteria of the interactive objects of that name in any access state: what the commands find by
+// name.
+inline ChaCriteres parNom(const char* nom) {
+    ChaCriteres c;
+    c.interactifs = 1;
+    c.nom = nom;
+    c.etatMax = 2;
+    return c;
+}
+
+// Calls f(position) for each interactive object of that name from 'debut' on, in record order,
+// with the object decoded, until f answers false. f may decode and draw other records.
+template <typename F> void parcourirNom(int16_t ecran, int16_t debut, const char* nom, F f) {
+    const ChaCriteres c = parNom(nom);
+    for (int16_t p = CHACHERCHER(ecran, debut, c); p != -1;) {
+        const int16_t suivant = CHASUIVANT(ecran, p);
+        if (!f(p) || suivant == -1) return;
+        p = CHACHERCHER(ecran, suivant, c);
+    }
+}
 
 // The argument, or CHAMP_COURANT when it is empty ("REM" and "LEC" without a name).
 const char* cmdDesignation(const char* argument);
