@@ -69,24 +69,9 @@ static int sortieCommencePar(const char* debut) {
 static int anglais(void) { return bloc.langue == 2; }
 #define TEXTE(fr, en) (anglais() ? (en) : (fr))
 
-/* Sends the exit command back for the kernel's default action (focus, ticks, list rows).
- * Moving the focus with Tab, Enter or an arrow is "CHA" + name; a kernel that reports it as
- * "VAL" would tick the box or check the choice that the focus lands on, so it goes back as
- * "CHA". */
+/* Sends the exit command back for the kernel's default action (focus, ticks, list rows). */
 static void renvoyer(void) {
-    char vide[128] = "";
-    static const char* const deplacements[] = {"TAB", "BTAB", "RC", "FLD", "FLG", "FLH", "FLB"};
-    if (strncmp(bloc.commande_sortie, "VAL ", 4) == 0) {
-        for (size_t i = 0; i < sizeof deplacements / sizeof deplacements[0]; i++) {
-            if (strcmp(bloc.touche_sortie, deplacements[i]) == 0) {
-                char ligne[64];
-                snprintf(ligne, sizeof ligne, "CHA %.45s", bloc.commande_sortie + 4);
-                noyau(ligne, vide);
-                return;
-            }
-        }
-    }
-    char ligne[sizeof bloc.commande_sortie];
+    char ligne[sizeof bloc.commande_sortie], vide[128] = "";
     memcpy(ligne, bloc.commande_sortie, sizeof ligne);
     noyau(ligne, vide);
 }
