@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "base/base.h"
+#include "kernel/dialog_interne.h"
 #include "kernel/kernel.h"
 #include "screens/screens.h"
 #include "screens/windowops.h"
@@ -23,13 +24,7 @@ uint16_t cmdApresFenetre(bool reussi) {
 void CHAMPSPECIAUX() {
     SAISIEFIN();
     DLGETAT().objetAppuye = -1;
-    // Filled directly, not through the interpreter, so that the result word stays as it is.
-    for (const char* nom : {"$HEURE", "$DATE", "$JOUR"}) {
-        char argument[8];
-        char vide[1] = "";
-        CHNCOPIERBORNE(argument, nom);
-        CMDREM(argument, vide);
-    }
+    for (const char* nom : {"$HEURE", "$DATE", "$JOUR"}) dlgRemplir(nom, "");
 }
 
 uint16_t CMDOUV(char* argument, char*) {

@@ -16,31 +16,22 @@ namespace {
 
 DlgEtat etat;
 
-// "REM" of a clock object, called directly so that the result word is not touched.
-void remplir(const char* nom, const char* valeur) {
-    char argument[8];
-    char donnees[9];
-    CHNCOPIERBORNE(argument, nom);
-    CHNCOPIERBORNE(donnees, valeur);
-    CMDREM(argument, donnees);
-}
-
 // The clock objects of the top window, rewritten when the time or the date shown changed.
 void horloge() {
     char heure[9];
     DATHEURE(heure);
     if (std::strcmp(heure, etat.heureMontree) != 0) {
         CHNCOPIERBORNE(etat.heureMontree, heure);
-        remplir("$HEURE", heure);
+        dlgRemplir("$HEURE", heure);
     }
     char date[9];
     DATTEXTE(date);
     if (std::strcmp(date, etat.dateMontree) != 0) {
         CHNCOPIERBORNE(etat.dateMontree, date);
-        remplir("$DATE", date);
+        dlgRemplir("$DATE", date);
         char jour[4];
         DATJOUR(jour);
-        remplir("$JOUR", jour);
+        dlgRemplir("$JOUR", jour);
     }
 }
 
@@ -103,6 +94,14 @@ void etapeSouris(int16_t evenement, const DlgContexte& x) {
 } // namespace
 
 DlgEtat& DLGETAT() { return etat; }
+
+void dlgRemplir(const char* nom, const char* valeur) {
+    char argument[8];
+    char donnees[9];
+    CHNCOPIERBORNE(argument, nom);
+    CHNCOPIERBORNE(donnees, valeur);
+    CMDREM(argument, donnees);
+}
 
 int16_t DLGPAS(int16_t mode) {
     SAISIEDEBUT();

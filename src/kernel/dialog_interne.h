@@ -28,3 +28,6 @@ DlgDecision dlgDecisionSouris(const DlgContexte& x, int16_t r, int16_t colonne, 
 int16_t dlgDesigner(int16_t ecran, int16_t position, char* sortie, const char* motCle = nullptr);
 // Whether the exit command places the caret in the focused field ("CHA name:column").
 bool dlgPlaceCurseur(const char* sortie);
+// "REM" of a clock object ("$HEURE", "$DATE", "$JOUR"), called directly so that the result word
+// is not touched.
+void dlgRemplir(const char* nom, const char* valeur);
