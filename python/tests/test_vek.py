@@ -161,12 +161,17 @@ def test_mm_object_created_written_and_read_through_the_table(tmp_path):
         mm.mmuti(n)
         apres = mm.lire(n, 30, debut=5)
         grand = mm.mmtai(n)
+        try:
+            mm.lire(n, 1, debut=grand)
+            dehors = False
+        except ValueError:
+            dehors = True
         mm.mmfin()
         mm.mmlib(n)
-        print(json.dumps([n > 0, lu.decode(), taille, apres.decode(), grand]))
+        print(json.dumps([n > 0, lu.decode(), taille, apres.decode(), grand, dehors]))
         k.cmd("FIN")
     """)
-    assert lu == [True, "vek" * 10, 100, "vek" * 10, 200]
+    assert lu == [True, "vek" * 10, 100, "vek" * 10, 200, True]
 
 
 def test_example_form_program_prints_the_card(tmp_path):

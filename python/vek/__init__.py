@@ -173,21 +173,21 @@ class Mm:
 
     def lire(self, objet, n, debut=0):
         """n bytes of a usable object's data."""
-        a = self.adresse(objet)
-        if a is None:
-            raise ValueError("object %d is not in working memory" % objet)
         if debut < 0 or n < 0 or debut + n > self.mmtai(objet):
             raise ValueError("outside the object")
-        return ctypes.string_at(a + debut, n)
+        return ctypes.string_at(self._donnees(objet) + debut, n)
 
     def ecrire(self, objet, donnees, debut=0):
         """Writes bytes into a usable object's data (mark it modified with mmmodif)."""
-        a = self.adresse(objet)
-        if a is None:
-            raise ValueError("object %d is not in working memory" % objet)
         if debut < 0 or debut + len(donnees) > self.mmtai(objet):
             raise ValueError("outside the object")
-        ctypes.memmove(a + debut, bytes(donnees), len(donnees))
+        ctypes.memmove(self._donnees(objet) + debut, bytes(donnees), len(donnees))
+
+    def _donnees(self, objet):
+        a = self.adresse(objet)
+        if a is None:
+            raise ValueError("object %d is not in working memory (mmuti first)" % objet)
+        return a
 
 
 def _candidats():
