@@ -4,11 +4,13 @@
 #include "fixture.h"
 
 #include <fcntl.h>
+#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,42 @@ TEST_F(DiskErrorTest, RetryAfterAWriteProtectedFloppyIsFreedCompletesTheWrite) {
     EXPECT_EQ(textes(), boiteAttendue(kEcriture + "la disquette  (code N\xF8 0)", 3));
     EXPECT_TRUE(std::filesystem::exists(image));
     EXPECT_TRUE(ERRDISQUEREPEINDRE());
+}
+
+// The box as the screen shows it, from the screenshot its input script takes while the box waits
+// for the letter: on every driver its texts are drawn in a colour of their own over its background.
+TEST_F(DiskErrorTest, BoxReadsOnEveryDriver) {
+    for (const char* pilote : {"CGA", "HER", "EGA", "EG2", "VGA", "VG2"}) {
+        SCOPED_TRACE(pilote);
+        redemarrer(pilote);
+        ASSERT_EQ(PALCHARGER(""), 0);
+        ouvrir("window col=300 row=300 width=40 height=12 background=2 current=-1 movable=1 "
+               "title_flag=1 title=\"Clients\"\n");
+        const std::string image =
+            std::string(VEK_TEST_SORTIE) + "/erreur-disque-" + pilote + ".png";
+        std::filesystem::remove(image);
+        plat::scriptLoadText("ecran " + image + "\ntouche _r\n");
+        ASSERT_EQ(ERRDISQUE(0x3E, 0, 0x02), 1);
+        plat::scriptReset();
+
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&png, image.c_str()));
+        png.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+        ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr));
+        const int h = affEtat.hauteurCellule;
+        auto couleur = [&](int x, int y) {
+            const uint8_t* p = &rgb[(size_t(y) * png.width + x) * 3];
+            return (p[0] << 16) | (p[1] << 8) | p[2];
+        };
+        // The message line: ink and paper, and the paper is the box's own background.
+        std::set<int> couleurs;
+        for (int y = 7 * h; y < 8 * h; y++)
+            for (int x = 10 * 8; x < 40 * 8; x++) couleurs.insert(couleur(x, y));
+        EXPECT_EQ(couleurs.size(), 2u);
+        EXPECT_TRUE(couleurs.count(couleur(70 * 8, 12 * h + h / 2)));
+    }
 }
 
 TEST_F(DiskErrorTest, SwapFileHeldByASecondRunningCopyShowsTheHardDiskAdvice) {
