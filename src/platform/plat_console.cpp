@@ -2,6 +2,7 @@
 #include "platform/plat_console.h"
 
 #include "platform/plat_charset.h"
+#include "platform/plat_interlude.h"
 
 #include <cstdio>
 #include <string_view>
@@ -18,7 +19,8 @@ void consoleWrite(const char* cp850, size_t n) {
     std::string utf8 = cp850ToUtf8(std::string_view(cp850, n));
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
     std::fflush(stderr);
-    if (affichage != nullptr) affichage(cp850, n);
+    // During a text interlude standard error is the interlude's: its thread shows the text.
+    if (affichage != nullptr && !interludeActive()) affichage(cp850, n);
 }
 
 void consoleSetDisplay(void (*show)(const char* cp850, size_t n)) { affichage = show; }

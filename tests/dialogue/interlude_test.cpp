@@ -13,6 +13,7 @@
 
 #include "input/input.h"
 #include "platform/backends.h"
+#include "platform/plat_console.h"
 #include "platform/plat_interlude.h"
 #include "platform/plat_process.h"
 #include "platform/plat_video.h"
@@ -157,6 +158,19 @@ TEST_F(Interlude, AProgramStartedDuringTheInterludeMayGoOnWriting) {
     EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << "the late write did not fail";
     plat::interludeWaitStragglers();
     EXPECT_EQ(FluxReels::lire(0), "ecrit plus tard\n");
+}
+
+TEST_F(Interlude, KernelMessagesShowOnceOnTheTextScreen) {
+    FluxReels flux;
+    EXPECT_EQ(cmd("TXT"), 0);
+    // A message of the kernel while the application has the screen (an MM call of its own).
+    plat::consoleWrite("MM: message\r\n", 13);
+    plat::interludeSync();
+    int lignes = 0;
+    for (int r = 0; r < plat::kTextRows; ++r) lignes += rangee(r) == "MM: message";
+    EXPECT_EQ(lignes, 1);
+    EXPECT_EQ(cmd("REA"), 0);
+    EXPECT_EQ(FluxReels::lire(1), "MM: message\r\n");
 }
 
 TEST_F(Interlude, NextInterludeShowsTheTextTheLastOneLeft) {
