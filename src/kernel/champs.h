@@ -18,6 +18,8 @@ void CHAMPGROUPE(const char* nom, int16_t ecran);
 int16_t CHAMPVALEUR(int16_t ecran, int16_t position, int16_t ligne, char* destination,
                     size_t room);
 // Writes name[.n] into the destination of 'room' bytes; answers n, or 0 when the name is unique.
+// A designation that does not fit whole is not written (the destination is left empty): cut, it
+// could name another object. The object at 'position' is left decoded.
 int16_t CHAMPDESIGNER(int16_t ecran, int16_t position, char* destination, size_t room);
 // Brings CHAMP_COURANT, INDICE_COURANT and CONTENU_CHAMP up to date with the top window.
 void CHAMPECHANGE();
