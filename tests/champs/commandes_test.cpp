@@ -188,9 +188,10 @@ TEST_F(Champs, ChaAndValMoveTheFocusAndActivate) {
 }
 
 TEST_F(Champs, TheFirstActiveObjectIsCurrentAfterOpeningWithItsIndex) {
-    ASSERT_GT(ouvrir(fenetre() + boite("checkbox", "X", 2, 1, 0, 2) +
-                     boite("checkbox", "OPT", 2, 2, 0) + boite("checkbox", "OPT", 2, 3, 1)),
-              0);
+    fichierPg("ECRAN.PG", fenetre() + boite("checkbox", "X", 2, 1, 0, 2) +
+                              boite("checkbox", "OPT", 2, 2, 0) +
+                              boite("checkbox", "OPT", 2, 3, 1));
+    ASSERT_EQ(cmd("OUV ECRAN"), 0);
     EXPECT_STREQ(bloc.champ_courant, "OPT.1");
     EXPECT_EQ(bloc.indice_courant, 1);
     EXPECT_STREQ(bloc.contenu_champ, " X");
