@@ -165,6 +165,37 @@ parcourir_ega)
         [ -s "$f.png" ] || { echo "$f.png not written"; exit 1; }
     done
     ;;
+langue_anglaise)
+    # In English (F9) the card shows the English categories; picking the next one with Down
+    # stores its number, whatever the language.
+    cat > entrees.txt <<'SCRIPT'
+touche F9
+touche RC
+touche TAB TAB TAB TAB TAB TAB
+touche FLB
+ecran fiche-anglais.png
+touche F10
+touche F9
+touche F10
+SCRIPT
+    lancer
+    attendu "s/$bernard/3;2;BERNARD;Luc;13001;MARSEILLE;15\/07\/92;310.50;N;N;O;3/"
+    ;;
+console)
+    # Alt+0 opens the developer console over the list; Escape closes it and the application's
+    # dialog goes on where it was (Del then deletes the first client).
+    cat > entrees.txt <<'SCRIPT'
+touche !0
+ecran console.png
+touche ESC
+touche DEL
+touche _o
+touche F10
+SCRIPT
+    lancer
+    [ -s console.png ] || { echo "no screenshot of the console"; exit 1; }
+    attendu "/$bernard/d"
+    ;;
 fichier_illisible)
     # A data file with a line that cannot be read: the program says which line and does not
     # start (so nothing can overwrite the file).
