@@ -42,7 +42,8 @@ const std::string kFormulaire =
     "bitmap=\"IMG1\" frame=1\n"
     "handle col=45 row=13 width=2 height=1 name=\"POIGNEE\" state=0 key=\"\" movable=1 "
     "resizable=0\n" +
-    champ("CENTRE", 20, 12, 9, 1, 'T', 0, 0, 0, "ABC", 16);
+    champ("CENTRE", 20, 12, 9, 1, 'T', 0, 0, 0, "ABC", 16) +
+    "zone col=10 row=9 width=4 height=2 name=\"VIDE\" state=0 key=\"\" action=\"\"\n";
 
 TEST_F(Champs, EveryTypeHasItsValue) {
     ASSERT_GT(ouvrir(kFormulaire), 0);
@@ -90,6 +91,7 @@ TEST_F(Champs, RemWritesWhatLecReadsBack) {
         {"REM NOM.2", "Durand", 4, "NOM", "Martin"},
         {"REM OK", "x", 10, "OK", "!10"},
         {"REM ZONE", "IMAGE2TROP", 0, "ZONE", "IMAGE2TR"},
+        {"REM VIDE", "IMAGE3", 0, "VIDE", ""}, // a zone stored without a bitmap name keeps none
         {"REM INCONNU", "x", 4, "NOM", "Martin"},
     };
     for (const auto& c : cas) {
