@@ -245,3 +245,47 @@ test("typed text and a click reach the application's dialog", async () => {
     p.kill();
   }
 });
+
+// The text interlude: what the application prints while it lasts is on the page's text screen,
+// and the next command brings the graphics screen back.
+test("the text interlude's text screen shows on the page", async () => {
+  const d = dossier();
+  (await import("node:fs")).writeFileSync(path.join(d, "interlude.py"), [
+    "import sys, vek",
+    "k = vek.Kernel()",
+    "k.cmd('INI')",
+    "sys.stdin.readline()",
+    "k.cmd('TXT')",
+    "print('Bonjour depuis le mode texte')",
+    "sys.stdout.flush()",
+    "sys.stdin.readline()",
+    "k.cmd('REA')",
+    "sys.stdin.readline()",
+    "k.cmd('FIN')",
+  ].join("\n") + "\n");
+  const racine = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
+  const p = lancer("python3", ["interlude.py"], { cwd: d, env: {
+    VEK_NOYAU: path.join(build, "libvek.so"), PYTHONPATH: path.join(racine, "python") } });
+  const url = await p.url;
+  const b = await navigateur();
+  try {
+    const page = await b.newPage();
+    // The page loads and connects while the application is busy outside the kernel.
+    await page.goto(url);
+    await page.waitForFunction(() => vek.ouvert, { timeout: 10000 });
+    p.stdin.write("\n");
+    await attendre(() => p.sortie.includes("Bonjour"));
+    // 80 x 25 cells of 8 x 16: the text screen, with the greeting's letters on its rows.
+    await page.waitForFunction(() => vek.largeur === 640 && vek.hauteur === 400 &&
+      vek.indices.subarray(0, 640 * 16 * 3).some((v) => v === 7), { timeout: 10000 });
+    await page.screenshot({ path: path.join(build, "tests/web-interlude.png") });
+    p.stdin.write("\n");
+    await page.waitForFunction(() => vek.hauteur === 480, { timeout: 10000 });
+    p.stdin.write("\n");
+    await page.waitForFunction(() => vek.fin !== null, { timeout: 10000 });
+    assert.equal(await p.fin, 0);
+  } finally {
+    await b.close();
+    p.kill();
+  }
+});

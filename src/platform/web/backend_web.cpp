@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,13 @@ web::Image imageActuelle() {
 // Sends what changed since the last frame, when something did and the page has taken the last
 // one (a slow page gets fewer, larger frames rather than a growing queue).
 void envoyerImage(bool force) {
-    if (!g->serveur.connecte() || g->serveur.enAttente() > 0) return;
+    if (!g->serveur.connecte()) return;
+    if (g->serveur.nouvellePage()) { // a page (re)connected: everything again
+        g->encodeur.oublier();
+        force = true;
+    } else if (g->serveur.enAttente() > 0) {
+        return;
+    }
     const uint32_t changes = videoMemory().changes;
     if (!force && changes == g->montre) return;
     g->montre = changes;
@@ -98,10 +105,11 @@ void touche(const std::vector<uint8_t>& m, bool bas, std::vector<uint16_t>& code
 
 // The page's messages: keys into the keyboard buffer, mouse events to the driver. Anything
 // malformed is dropped.
-bool traiterRecus() {
+bool traiterRecus(int attenteMs) {
     bool entree = false;
     std::vector<uint16_t> codes;
-    auto& recus = g->serveur.recus();
+    std::deque<std::vector<uint8_t>> recus;
+    g->serveur.recevoir(attenteMs, recus);
     while (!recus.empty()) {
         std::vector<uint8_t> m = std::move(recus.front());
         recus.pop_front();
@@ -120,9 +128,9 @@ bool traiterRecus() {
             souris(m);
             entree = true;
             break;
-        case web::kMsgHello:
-            g->encodeur.oublier();
-            envoyerImage(true);
+        case web::kMsgHello: // the page is there: its whole frame goes now
+            envoyerImage(false);
+            entree = true;
             break;
         default:
             break;
@@ -181,26 +189,23 @@ void fermer() {
 void presenter() {
     if (g == nullptr || !g->ouvert) return;
     const auto ecoule = std::chrono::steady_clock::now() - g->dernierEnvoi;
-    if (ecoule >= std::chrono::milliseconds(kIntervalleMs)) {
-        envoyerImage(false);
-        g->serveur.servir(0);
-    }
+    if (ecoule >= std::chrono::milliseconds(kIntervalleMs)) envoyerImage(false);
 }
 
 bool pomper(int timeoutMs) {
     if (g == nullptr || !g->ouvert) return true;
     envoyerImage(false);
     // Keys still waiting for room are not news: the wait sleeps as asked.
-    bool entree = traiterRecus();
+    bool entree = traiterRecus(0);
     const auto limite = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(timeoutMs < 0 ? 1000 : timeoutMs);
-    do {
+    while (!entree) {
         const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(
             limite - std::chrono::steady_clock::now());
-        g->serveur.servir(entree ? 0 : int(std::max<int64_t>(0, reste.count())));
-        entree = traiterRecus() || entree;
-        envoyerImage(false);
-    } while (!entree && std::chrono::steady_clock::now() < limite);
+        if (reste.count() <= 0) break;
+        entree = traiterRecus(int(reste.count()));
+    }
+    envoyerImage(false);
     // A page can always come (back): input is never over.
     return true;
 }

@@ -6,6 +6,7 @@
 #include <libwebsockets.h>
 #include <sys/random.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -62,8 +63,6 @@ void journal(int niveau, const char* ligne) {
     if (niveau & LLL_ERR) std::fprintf(stderr, "vek web: %s", ligne);
 }
 
-void reveiller(lws_sorted_usec_list_t*) {}
-
 } // namespace
 
 Serveur::~Serveur() { arreter(); }
@@ -111,56 +110,77 @@ bool Serveur::demarrer(const std::string& adresse, std::string page) {
     const std::string montre = hote.find(':') != std::string::npos ? "[" + hote + "]" : hote;
     url_ = "http://" + montre + ":" + std::to_string(lws_get_vhost_listen_port(hote_)) +
            "/?t=" + jeton_;
+    arret_ = false;
+    service_ = std::thread([this] { servir(); });
     return true;
 }
 
+void Serveur::servir() {
+    while (!arret_) lws_service(contexte_, 0);
+}
+
 void Serveur::arreter() {
+    if (service_.joinable()) {
+        arret_ = true;
+        lws_cancel_service(contexte_);
+        service_.join();
+    }
     if (contexte_ != nullptr) lws_context_destroy(contexte_);
     contexte_ = nullptr;
     hote_ = nullptr;
     controle_ = nullptr;
+    connecte_ = false;
+    std::lock_guard<std::mutex> garde(verrou_);
     sortants_.clear();
     octetsEnAttente_ = 0;
     recus_.clear();
-}
-
-void Serveur::servir(int ms) {
-    if (contexte_ == nullptr) return;
-    if (ms <= 0) {
-        // Only what is pending: the wait is interrupted before it starts.
-        lws_cancel_service(contexte_);
-        lws_service(contexte_, 0);
-        return;
-    }
-    // The service call sleeps until the next scheduled event: a timer bounds the wait.
-    lws_sorted_usec_list_t reveil{};
-    lws_sul_schedule(contexte_, 0, &reveil, reveiller, lws_usec_t(ms) * 1000);
-    lws_service(contexte_, 0);
-    lws_sul_cancel(&reveil);
-}
-
-void Serveur::vider(int ms) {
-    for (int i = 0; i < ms && contexte_ != nullptr && controle_ != nullptr && octetsEnAttente_ > 0;
-         ++i)
-        servir(1);
+    fermer_ = false;
 }
 
 bool Serveur::envoyer(const std::vector<uint8_t>& message) {
-    if (controle_ == nullptr) return false;
+    if (!connecte_) return false;
     std::vector<uint8_t> m(LWS_PRE + message.size());
     std::memcpy(m.data() + LWS_PRE, message.data(), message.size());
-    octetsEnAttente_ += message.size();
-    sortants_.push_back(std::move(m));
-    lws_callback_on_writable(controle_);
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        octetsEnAttente_ += message.size();
+        sortants_.push_back(std::move(m));
+    }
+    lws_cancel_service(contexte_); // the service thread asks for a writable socket
+    return true;
+}
+
+size_t Serveur::enAttente() {
+    std::lock_guard<std::mutex> garde(verrou_);
+    return octetsEnAttente_;
+}
+
+void Serveur::vider(int ms) {
+    std::unique_lock<std::mutex> verrou(verrou_);
+    change_.wait_for(verrou, std::chrono::milliseconds(ms),
+                     [this] { return octetsEnAttente_ == 0 || !connecte_; });
+}
+
+bool Serveur::recevoir(int ms, std::deque<std::vector<uint8_t>>& messages) {
+    std::unique_lock<std::mutex> verrou(verrou_);
+    if (ms > 0)
+        change_.wait_for(verrou, std::chrono::milliseconds(ms), [this] { return !recus_.empty(); });
+    if (recus_.empty()) return false;
+    for (auto& m : recus_) messages.push_back(std::move(m));
+    recus_.clear();
     return true;
 }
 
 void Serveur::fermerPage(const std::string& raison) {
-    if (controle_ == nullptr) return;
-    raisonFermeture_ = raison.substr(0, 120);
-    fermer_ = true;
-    lws_callback_on_writable(controle_);
-    for (int i = 0; i < 200 && controle_ != nullptr; ++i) servir(1);
+    if (!connecte_) return;
+    {
+        std::lock_guard<std::mutex> garde(verrou_);
+        raisonFermeture_ = raison.substr(0, 120);
+        fermer_ = true;
+    }
+    lws_cancel_service(contexte_);
+    std::unique_lock<std::mutex> verrou(verrou_);
+    change_.wait_for(verrou, std::chrono::seconds(1), [this] { return !connecte_; });
 }
 
 bool Serveur::jetonValide(lws* wsi) const {
@@ -243,17 +263,28 @@ int Serveur::rappelSocket(lws* wsi, int raison, void* in, size_t len) {
         return jetonValide(wsi) && origineValide(wsi) && controle_ == nullptr ? 0 : 1;
     case LWS_CALLBACK_ESTABLISHED:
         controle_ = wsi;
-        ++connexions_;
         morceaux_.clear();
+        connecte_ = true;
+        nouvelle_ = true;
         return 0;
     case LWS_CALLBACK_CLOSED:
         if (wsi == controle_) {
             controle_ = nullptr;
+            std::lock_guard<std::mutex> garde(verrou_);
+            connecte_ = false;
             sortants_.clear();
             octetsEnAttente_ = 0;
             fermer_ = false;
+            change_.notify_all();
         }
         return 0;
+    case LWS_CALLBACK_EVENT_WAIT_CANCELLED: {
+        // Another thread queued a message or asked to close.
+        if (controle_ == nullptr) return 0;
+        std::lock_guard<std::mutex> garde(verrou_);
+        if (!sortants_.empty() || fermer_) lws_callback_on_writable(controle_);
+        return 0;
+    }
     case LWS_CALLBACK_RECEIVE: {
         if (wsi != controle_) return -1;
         if (lws_is_first_fragment(wsi)) morceaux_.clear();
@@ -261,26 +292,45 @@ int Serveur::rappelSocket(lws* wsi, int raison, void* in, size_t len) {
         const auto* octets = static_cast<const uint8_t*>(in);
         morceaux_.insert(morceaux_.end(), octets, octets + len);
         if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {
-            if (lws_frame_is_binary(wsi)) recus_.push_back(std::move(morceaux_));
+            if (lws_frame_is_binary(wsi)) {
+                std::lock_guard<std::mutex> garde(verrou_);
+                recus_.push_back(std::move(morceaux_));
+                change_.notify_all();
+            }
             morceaux_.clear();
         }
         return 0;
     }
     case LWS_CALLBACK_SERVER_WRITEABLE: {
         if (wsi != controle_) return 0;
-        if (!sortants_.empty()) {
-            std::vector<uint8_t>& m = sortants_.front();
+        std::vector<uint8_t> m;
+        bool fermer = false;
+        {
+            std::lock_guard<std::mutex> garde(verrou_);
+            if (!sortants_.empty()) {
+                m = std::move(sortants_.front());
+                sortants_.pop_front();
+            } else {
+                fermer = fermer_;
+            }
+        }
+        if (!m.empty()) {
             const size_t n = m.size() - LWS_PRE;
             if (lws_write(wsi, m.data() + LWS_PRE, n, LWS_WRITE_BINARY) < int(n)) return -1;
+            std::lock_guard<std::mutex> garde(verrou_);
             octetsEnAttente_ -= n;
-            sortants_.pop_front();
             if (!sortants_.empty() || fermer_) lws_callback_on_writable(wsi);
+            change_.notify_all();
             return 0;
         }
-        if (fermer_) {
+        if (fermer) {
+            std::string raison;
+            {
+                std::lock_guard<std::mutex> garde(verrou_);
+                raison = raisonFermeture_;
+            }
             lws_close_reason(wsi, LWS_CLOSE_STATUS_GOINGAWAY,
-                             reinterpret_cast<unsigned char*>(raisonFermeture_.data()),
-                             raisonFermeture_.size());
+                             reinterpret_cast<unsigned char*>(raison.data()), raison.size());
             return -1;
         }
         return 0;
