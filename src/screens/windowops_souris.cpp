@@ -8,7 +8,6 @@
 #include "display/display.h"
 #include "input/input.h"
 #include "mm/mm.h"
-#include "screens/objects.h"
 #include "screens/records.h"
 #include "screens/redraw.h"
 #include "screens/windowops_interne.h"
@@ -85,12 +84,10 @@ int16_t lireFenetre(int16_t ecran, uint8_t* deplacable, uint8_t* titre) {
     return enregistrement ? 1 : 0;
 }
 
-// Writes the window's new place (left column, first content row) into its window record, which
-// lireFenetre checked at the start of this drag: nothing has changed the screen since.
+// Writes the window's new place (left column, first content row) into its window record.
 void ecrirePlace(int16_t ecran, uint8_t gauche, uint8_t haut) {
     mmdebut();
-    const int16_t fenetre = mmuti(ecran) ? CHATYPE(ecran, kChaFenetre) : -1;
-    if (uint8_t* enregistrement = fenetre != -1 ? CHAADRESSE(ecran, fenetre) : nullptr) {
+    if (uint8_t* enregistrement = ECRENREGFENETRE(ecran)) {
         CHAMOTPOSER(enregistrement + kChaOffColonne, gauche);
         CHAMOTPOSER(enregistrement + kChaOffLigne, haut);
         mmmodif(ecran);
