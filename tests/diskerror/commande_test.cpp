@@ -3,13 +3,11 @@
 // back.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "aides.h"
 #include "base/base.h"
 #include "diskerror/diskerror.h"
 #include "display/display.h"
@@ -69,25 +67,9 @@ class BoiteCommande : public ::testing::Test {
 };
 
 TEST_F(BoiteCommande, StartBesideARunningCopyShowsTheHardDiskAdviceInsteadOfFailingSilently) {
-    int pret[2], fin[2];
-    ASSERT_EQ(pipe(pret), 0);
-    ASSERT_EQ(pipe(fin), 0);
-    const pid_t autre = fork();
-    ASSERT_GE(autre, 0);
-    if (autre == 0) {
-        // The running copy: started in the same folder, it holds MM.TMP until told to end.
-        close(fin[1]);
-        char c = entree("INI", nullptr) == 0 ? '1' : '0';
-        (void)!write(pret[1], &c, 1);
-        (void)!read(fin[0], &c, 1);
-        _exit(0);
-    }
-    close(fin[0]);
-    close(pret[1]);
-    char c = 0;
-    ASSERT_EQ(read(pret[0], &c, 1), 1);
-    ASSERT_EQ(c, '1');
-    close(pret[0]);
+    // The running copy: started in the same folder, it holds MM.TMP.
+    boitetest::AutreCopie autre;
+    ASSERT_TRUE(autre.lancer([this] { return entree("INI", nullptr) == 0; }));
 
     // The second copy: the box comes up during "INI"; the user passes over it.
     AFFENREGISTRER(true);
@@ -98,9 +80,7 @@ TEST_F(BoiteCommande, StartBesideARunningCopyShowsTheHardDiskAdviceInsteadOfFail
     EXPECT_TRUE(conseilDisqueDur());
     EXPECT_TRUE(NOYAU().refuse);
 
-    close(fin[1]);
-    int etat = 0;
-    waitpid(autre, &etat, 0);
+    const int etat = autre.finir();
     EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
 }
 
@@ -141,14 +121,11 @@ TEST_F(BoiteCommande, NextCommandRepaintsTheBoxAreaAndTheClipIsTheTopWindowsAgai
     EXPECT_FALSE(ERRDISQUEREPEINDRE());
     EXPECT_EQ(std::vector<uint8_t>(v.pixels, v.pixels + attendu.size()), attendu);
     // Every fill of the repaint lies inside columns 5-75, rows 5-23.
-    const int h = affEtat.hauteurCellule;
     int remplissages = 0;
     for (const AffAppel& r : AFFENREGISTREMENT())
         if (r.lettre == 'r' && r.mots.size() == 5) {
             remplissages++;
-            const int l0 = r.mots[1] / h, c0 = r.mots[2];
-            const int l1 = (r.mots[1] + r.mots[3] - 1) / h, c1 = c0 + r.mots[4] - 1;
-            EXPECT_TRUE(c0 >= 5 && c1 <= 75 && l0 >= 5 && l1 <= 23) << AFFAPPELTEXTE(r);
+            EXPECT_TRUE(boitetest::dansLaBoite(r)) << AFFAPPELTEXTE(r);
         }
     EXPECT_GT(remplissages, 0);
     EXPECT_EQ(std::memcmp(&affZone, &zone, sizeof zone), 0);

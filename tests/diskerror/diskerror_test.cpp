@@ -3,10 +3,7 @@
 // floppy, the user quitting, and the swap file held by a second running copy.
 #include "fixture.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "aides.h"
 #include "diskerror/diskerror.h"
 #include "input/input.h"
 #include "platform/input_script.h"
@@ -168,14 +166,9 @@ TEST_F(DiskErrorTest, BoxLeavesStackAndClipAloneAndItsRepaintBringsTheScreenBack
     AFFENREGISTRER(true);
     ERRDISQUEREAFF();
     EXPECT_EQ(std::vector<uint8_t>(v.pixels, v.pixels + ecran.size()), ecran);
-    // The fills of the windows' backgrounds and the desktop cover exactly columns 5-75, rows 5-23
-    // (the title bars cover their rows).
-    const int h = affEtat.hauteurCellule;
-    for (const AffAppel& r : appels('r')) {
-        const int l0 = r.mots[1] / h, c0 = r.mots[2];
-        const int l1 = l0 + r.mots[3] / h - 1, c1 = c0 + r.mots[4] - 1;
-        EXPECT_TRUE(c0 >= 5 && c1 <= 75 && l0 >= 5 && l1 <= 23) << AFFAPPELTEXTE(r);
-    }
+    // The fills of the windows' backgrounds and the desktop lie inside columns 5-75, rows 5-23.
+    for (const AffAppel& r : appels('r'))
+        EXPECT_TRUE(boitetest::dansLaBoite(r)) << AFFAPPELTEXTE(r);
     EXPECT_EQ(std::memcmp(&affZone, &zone, sizeof zone), 0);
     EXPECT_EQ(CURSEURSIMBRICATION(), -1);
 }
@@ -286,27 +279,12 @@ TEST_F(DiskErrorTest, BoxReadsOnEveryDriver) {
 
 TEST_F(DiskErrorTest, SwapFileHeldByASecondRunningCopyShowsTheHardDiskAdvice) {
     arreter();
-    int pret[2], fin[2];
-    ASSERT_EQ(pipe(pret), 0);
-    ASSERT_EQ(pipe(fin), 0);
-    const pid_t autre = fork();
-    ASSERT_GE(autre, 0);
-    if (autre == 0) {
-        // The other copy: its MM holds MM.TMP in the same folder until told to end (the parent
-        // closes its end of the pipe).
-        close(fin[1]);
+    // The other copy: its MM holds MM.TMP in the same folder.
+    boitetest::AutreCopie autre;
+    ASSERT_TRUE(autre.lancer([] {
         plat::dosArenaReset(540 * 1024);
-        char c = MMINI(60000, 64, 0, 64, 0, 0, 0, "") ? '1' : '0';
-        (void)!write(pret[1], &c, 1);
-        (void)!read(fin[0], &c, 1);
-        _exit(0);
-    }
-    close(fin[0]);
-    close(pret[1]);
-    char c = 0;
-    ASSERT_EQ(read(pret[0], &c, 1), 1);
-    close(pret[0]);
-    ASSERT_EQ(c, '1');
+        return MMINI(60000, 64, 0, 64, 0, 0, 0, "") != 0;
+    }));
 
     plat::dosArenaReset(540 * 1024);
     ASSERT_EQ(AFFINIT("VGA"), 1);
@@ -319,10 +297,7 @@ TEST_F(DiskErrorTest, SwapFileHeldByASecondRunningCopyShowsTheHardDiskAdvice) {
     MMFERMER();
     AFFFIN();
 
-    close(fin[1]);
-    int etat = 0;
-    waitpid(autre, &etat, 0);
-    EXPECT_TRUE(WIFEXITED(etat));
+    EXPECT_TRUE(WIFEXITED(autre.finir()));
     // The other copy's file is still there and intact.
     EXPECT_TRUE(std::filesystem::exists("MM.TMP"));
 }
