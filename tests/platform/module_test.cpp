@@ -70,6 +70,18 @@ TEST_F(Module, ATrustedModuleLoadsAndRuns) {
     EXPECT_EQ(ouvrir("t/essai.so"), ModuleRefusal::None);
 }
 
+// Linkers write the GNU hash table, the older SysV one, or both: the symbol count comes from
+// either. A module the loader itself refuses (an unresolved symbol) is told apart.
+TEST_F(Module, EitherHashTableAndTheLoadersOwnRefusal) {
+    fs::create_directory("m");
+    fs::permissions("m", fs::perms(0755));
+    fs::copy_file(VEK_MODULE_SYSV, "m/sysv.so");
+    EXPECT_EQ(ouvrir("m/sysv.so"), ModuleRefusal::None);
+    EXPECT_EQ(ouvrir("m/sysv.so", {"vekPilote"}), ModuleRefusal::NoEntry);
+    fs::copy_file(VEK_MODULE_MANQUE, "m/manque.so");
+    EXPECT_EQ(ouvrir("m/manque.so"), ModuleRefusal::Loader);
+}
+
 TEST_F(Module, AFileThatLacksTheEntriesNeverRunsItsCode) {
     poser("m/essai.so");
     // A variable of that name is no entry, and every entry asked for must be there.
