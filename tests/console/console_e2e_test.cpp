@@ -34,10 +34,10 @@ const char kEcran2[] =
     "field col=2 row=1 width=20 height=3 name=\"VILLE\" fg=0 style=0 state=0 key=\"\" format=\"T\" "
     "flags=0 digits=0 decimals=0 content=\"Lyon\"\n";
 
-// The console on VGA (80 x 30 cells) sits at the bottom: 14 content rows from row 16. The middle
-// of its TERMINER button (columns 61-78, rows 11-13 of the window) in pixels.
+// The console on VGA (80 x 30 cells) sits at the bottom: 15 content rows from row 15. The middle
+// of its TERMINER button (columns 61-78, rows 12-14 of the window) in pixels.
 constexpr int kTerminerX = 70 * 8 + 4;
-constexpr int kTerminerY = (16 + 12) * 16 + 8;
+constexpr int kTerminerY = (15 + 13) * 16 + 8;
 
 class ConsoleDev : public ::testing::Test {
   protected:
