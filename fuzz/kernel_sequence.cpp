@@ -1,9 +1,10 @@
 // Fuzz target: a whole session through the C interface. The input is text: lines starting with
 // ">" are command lines for CMDENTREE (a tab separates the data text), every other line is a line
 // of the headless input script that the dialogs read. Whatever the sequence of commands and
-// events, the kernel stays consistent: no crash, the MM's own check passes after every command,
-// and "FIN" gives all DOS memory back. The designed ends of the program (a fatal stop, the input
-// script running dry, the console's own end, the disk error box's Q) end the session instead.
+// events, the kernel stays consistent: no crash; after every command the MM's own check passes
+// and every text of the exchange block ends inside its field; "FIN" gives all DOS memory back.
+// The designed ends of the program (a fatal stop, the input script running dry, the console's own
+// end, the disk error box's Q) end the session instead.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,27 @@ void verifierMm(const char* apres) {
         std::fprintf(stderr, "MM check failed after '%s': %s\n", apres, raison.c_str());
         __builtin_trap();
     }
+}
+
+// Every text the kernel writes into the exchange block ends with a NUL inside its field.
+void verifierEchange(const VekEchange& b, const char* apres) {
+    const struct {
+        const char* nom;
+        const char* texte;
+        size_t taille;
+    } champs[] = {
+        {"commande_sortie", b.commande_sortie, sizeof b.commande_sortie},
+        {"champ_courant", b.champ_courant, sizeof b.champ_courant},
+        {"touche_sortie", b.touche_sortie, sizeof b.touche_sortie},
+        {"contenu_champ", b.contenu_champ, sizeof b.contenu_champ},
+        {"ancien_contenu", b.ancien_contenu, sizeof b.ancien_contenu},
+        {"valeur_lue", b.valeur_lue, sizeof b.valeur_lue},
+    };
+    for (const auto& c : champs)
+        if (std::memchr(c.texte, 0, c.taille) == nullptr) {
+            std::fprintf(stderr, "exchange block: %s has no NUL after '%s'\n", c.nom, apres);
+            __builtin_trap();
+        }
 }
 
 // The screens of the client file example, next to the session, so that "OUV" finds real forms.
@@ -96,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             CMDENTREE(ligne.c_str(), donnees);
             verifierMm(ligne.c_str());
+            verifierEchange(bloc, ligne.c_str());
             // Refused: the next command would end the program by design.
             if (NOYAU().refuse) break;
         }
