@@ -124,6 +124,18 @@ TEST_F(ConsoleDev, ExecuteOpensAScreenUnderTheConsoleAndShowsTheResult) {
     EXPECT_TRUE(dessine("      1")) << "a missing screen: ERRVEK shows 1";
 }
 
+TEST_F(ConsoleDev, AConsoleThatCannotComeBackLeavesTheApplicationsWindowsAlone) {
+    demarrer();
+    // The desktop, ECRAN1 and 47 more windows: room for one more, which the console takes.
+    for (int i = 0; i < 47; ++i) ASSERT_EQ(entree("OUV ECRAN2", nullptr), 0);
+    ASSERT_EQ(ECRPILE().nombre, 49);
+    // The command takes the console's place; the console cannot open again and is left, with an
+    // empty exit command: the application's dialog goes on on the window the command opened.
+    EXPECT_EQ(dialogue("touche !0\ntexte OUV ECRAN1\ntouche RC\ntouche ESC\n"), "VAL ECHAP");
+    EXPECT_EQ(ECRPILE().nombre, 50) << "nothing of the application's was closed";
+    EXPECT_STREQ(bloc.champ_courant, "NOM") << "the block as the command left it";
+}
+
 TEST_F(ConsoleDev, LecShowsTheValueInParam) {
     demarrer();
     const std::string s = dialogue("touche !0\ntexte LEC NOM\ntouche RC\ntouche ESC\ntouche ESC\n");
