@@ -10,8 +10,10 @@ namespace {
 
 CfgReglages reglages;
 
-constexpr char kFinLigne[] = "~\r\n\x1a"; // a scan stops at the first line end character
-constexpr const char* kFinsLigne = kFinLigne + 1;
+// The line end characters in their reversed form ("~" + set: a scan stops at the first of them)
+// and in their plain form (a scan skips a run of them).
+constexpr char kJusquaFinLigne[] = "~\r\n\x1a";
+constexpr const char* kFinsLigne = kJusquaFinLigne + 1;
 
 // A text setting takes the whole value or nothing.
 template <int N> bool texte(char (&destination)[N], const char* valeur) {
@@ -103,7 +105,7 @@ int16_t CFGLIREFICHIER(const char* nom) {
         // A piece ends at its first NUL: a read error or the end of the file stop the reading.
         char piece[kCfgPiece + 1] = {};
         if (FICLIRE(fichier, position, kCfgPiece, piece) != 0 || piece[0] == '\0') break;
-        const uint16_t fin = CHNSAUTER(piece, 0, kFinLigne);
+        const uint16_t fin = CHNSAUTER(piece, 0, kJusquaFinLigne);
         position += CHNSAUTER(piece, fin, kFinsLigne); // past the whole run of line ends
         piece[fin] = '\0';
         CFGLIGNE(piece);

@@ -38,6 +38,9 @@ const char kEcran2[] =
 // of its TERMINER button (columns 61-78, rows 12-14 of the window) in pixels.
 constexpr int kTerminerX = 70 * 8 + 4;
 constexpr int kTerminerY = (15 + 13) * 16 + 8;
+// One click of the input script on TERMINER.
+const std::string kClicTerminer =
+    "clic " + std::to_string(kTerminerX) + " " + std::to_string(kTerminerY) + "\n";
 
 class ConsoleDev : public ::testing::Test {
   protected:
@@ -177,9 +180,7 @@ TEST_F(ConsoleDev, DiaFromTheConsoleRunsTheApplicationsWindowAndShowsHowItEnded)
 
 TEST_F(ConsoleDev, ASingleClickOnTerminerDoesNothing) {
     demarrer();
-    const std::string clic =
-        "clic " + std::to_string(kTerminerX) + " " + std::to_string(kTerminerY) + "\n";
-    EXPECT_EQ(dialogue("touche !0\n" + clic + "attendre 20\ntouche ESC\ntouche ESC\n"),
+    EXPECT_EQ(dialogue("touche !0\n" + kClicTerminer + "attendre 20\ntouche ESC\ntouche ESC\n"),
               "VAL ECHAP");
     EXPECT_TRUE(NOYAU().initialise);
 }
@@ -209,9 +210,7 @@ TEST_F(ConsoleDev, TheStateWindowShowsTheBlockAsTheConsoleFoundIt) {
 class ConsoleFin : public ConsoleDev {};
 
 TEST_F(ConsoleFin, ADoubleClickOrCtrlCOnTerminerEndsTheProgram) {
-    const std::string clic =
-        "clic " + std::to_string(kTerminerX) + " " + std::to_string(kTerminerY) + "\n";
-    for (const std::string& geste : {clic + clic, std::string("touche ^C\n")}) {
+    for (const std::string& geste : {kClicTerminer + kClicTerminer, std::string("touche ^C\n")}) {
         SCOPED_TRACE(geste);
         EXPECT_EXIT(
             {
