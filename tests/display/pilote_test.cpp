@@ -260,6 +260,15 @@ TEST_F(Console, MessagesGoOntoTheTextScreenAndOverGraphics) {
     EXPECT_EQ(pixel(7, 15), 15);
     EXPECT_EQ(pixel(8, 0), 0);
     EXPECT_EQ(appels(), std::vector<std::string>{}); // not through the driver
+    // At the last row a new line scrolls the framebuffer up by one text row of 16 pixels.
+    plat::videoMemory().cursorRow = 29;
+    plat::videoMemory().cursorColumn = 0;
+    MSGECRIRE("\xDB\r\n");
+    EXPECT_EQ(plat::videoMemory().cursorRow, 29);
+    EXPECT_EQ(pixel(0, 28 * 16), 15);
+    EXPECT_EQ(pixel(7, 28 * 16 + 15), 15);
+    EXPECT_EQ(pixel(0, 29 * 16), 0);
+    EXPECT_EQ(pixel(0, 479), 0);
 }
 
 } // namespace
