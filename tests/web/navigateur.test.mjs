@@ -248,7 +248,9 @@ test("typed text and a click reach the application's dialog", async () => {
 
 // The text interlude: what the application prints while it lasts is on the page's text screen,
 // and the next command brings the graphics screen back.
-test("the text interlude's text screen shows on the page", async () => {
+test("the text interlude's text screen shows on the page", {
+  skip: process.env.VEK_SANS_PYTHON ? "the sanitizer build's kernel cannot be loaded by Python" : false,
+}, async () => {
   const d = dossier();
   (await import("node:fs")).writeFileSync(path.join(d, "interlude.py"), [
     "import sys, vek",
