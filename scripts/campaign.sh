@@ -14,7 +14,13 @@ minutes=${1:-10}
 case $minutes in '' | *[!0-9]*) echo "usage: $0 [MINUTES]" >&2; exit 2 ;; esac
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${VEK_JOBS:-6}" >/dev/null
+build_log=$(mktemp)
+cmake --build --preset fuzz -j "${VEK_JOBS:-6}" >"$build_log" 2>&1 || {
+    tail -n 40 "$build_log"
+    echo "campaign: the fuzz build failed" >&2
+    exit 2
+}
+rm -f "$build_log"
 
 root=$(pwd)
 results=$root/build/fuzz/campagne

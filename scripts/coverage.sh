@@ -12,7 +12,11 @@ jobs=${VEK_JOBS:-6}
 command -v gcovr >/dev/null || { echo "coverage: gcovr is missing (scripts/deps.sh)" >&2; exit 2; }
 
 cmake --preset coverage >/dev/null
-cmake --build --preset coverage -j "$jobs" >/dev/null
+cmake --build --preset coverage -j "$jobs" >build/coverage/build.log 2>&1 || {
+    tail -n 40 build/coverage/build.log
+    echo "coverage: the build failed (build/coverage/build.log)" >&2
+    exit 1
+}
 find build/coverage -name '*.gcda' -delete
 ctest --preset coverage -j "$jobs" >build/coverage/tests.log 2>&1 || {
     tail -n 30 build/coverage/tests.log
