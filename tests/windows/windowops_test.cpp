@@ -209,8 +209,8 @@ TEST_F(WindowOpsTest, PressOnTheTitleRowAnswersByPlaceAndFlags) {
         {37, 4, 2}, // the title row, released without moving
         {38, 4, 0}, // the close box: the dialog's business
         {39, 4, 0},
-        {9, 4, 0},   // left of the window
-        {15, 5, 0},  // a content row
+        {9, 4, 0},  // left of the window
+        {15, 5, 0}, // a content row
     };
     for (const Cas& c : cas) {
         EVTVIDER();
@@ -327,8 +327,8 @@ TEST_F(WindowOpsTest, InvertedOutlineInCellsAndPixels) {
 
 TEST_F(WindowOpsTest, BringingWindowOneOfFourForwardRepaintsItsTitleAndWhatWasAbove) {
     const int16_t un = fenetreEn(10, 4, 30, 12, 2, true); // columns 10-39, rows 4-16
-    fenetreEn(30, 8, 20, 5, 4, false);                   // columns 30-49, rows 8-12
-    fenetreEn(5, 14, 10, 6, 4, false);                   // columns 5-14, rows 14-19
+    fenetreEn(30, 8, 20, 5, 4, false);                    // columns 30-49, rows 8-12
+    fenetreEn(5, 14, 10, 6, 4, false);                    // columns 5-14, rows 14-19
     preparer();
     ASSERT_EQ(ECRPREMIERPLAN(un), 1);
     const Cellules attendu =
@@ -421,8 +421,8 @@ TEST_F(WindowOpsTest, StoredPositionAfterThePlacementExampleIsThousandthsAgain) 
 }
 
 TEST_F(WindowOpsTest, ClosingRepaintsTheClosedRectangleAndActivatesTheWindowBelow) {
-    fenetreEn(10, 4, 30, 10, 2, true);       // columns 10-39, rows 4-14
-    fenetreEn(20, 8, 30, 10, 4, false);     // columns 20-49, rows 8-17
+    fenetreEn(10, 4, 30, 10, 2, true);  // columns 10-39, rows 4-14
+    fenetreEn(20, 8, 30, 10, 4, false); // columns 20-49, rows 8-17
     preparer();
     ASSERT_EQ(ECRFERMER(), 1);
     // The closed rectangle, then the new top window's title bar (active).
@@ -430,7 +430,6 @@ TEST_F(WindowOpsTest, ClosingRepaintsTheClosedRectangleAndActivatesTheWindowBelo
     EXPECT_EQ(ECRPILE().nombre, 2);
     EXPECT_EQ(affZone.colonne0, 10);
 }
-
 
 TEST_F(WindowOpsTest, WindowDraggedByItsTitleWithAnInputScript) {
     // A form over a second window; the user drags the form by its title 20 columns right and 6
