@@ -141,7 +141,10 @@ uint16_t focaliser(char* argument, bool activer) {
         const ChaObjet& v = chaObjet;
         if (v.type == kChaListe && c.n != 0 && c.n - 1 != v.selection) {
             const int16_t ligne = int16_t(c.n - 1), ancienne = v.selection;
-            if (ligne < 0 || ligne >= v.hauteur) return 14;
+            if (ligne < 0 || ligne >= v.hauteur) {
+                CHAMPECHANGE(); // the list has the focus all the same
+                return 14;
+            }
             CHAECRIREOCTET(c.ecran, c.position, v.offSelection, uint8_t(ligne));
             CurseursCaches caches;
             CHAAFFLIGNE(c.ecran, c.position, ligne);

@@ -153,10 +153,14 @@ TEST_F(Champs, ChaAndValMoveTheFocusAndActivate) {
     ASSERT_EQ(cmd("REM LISTE.4", "Rennes"), 0);
     EXPECT_STREQ(bloc.contenu_champ, "Rennes");
 
-    // Out of range: the list already has the focus when the command answers 14.
+    // Out of range: the list already has the focus when the command answers 14, and the
+    // exchange block names it.
     ASSERT_EQ(cmd("CHA NOM"), 0);
     EXPECT_EQ(cmd("CHA LISTE.9"), 14);
     EXPECT_EQ(selection("LISTE"), 3);
+    EXPECT_STREQ(bloc.champ_courant, "LISTE");
+    EXPECT_EQ(bloc.indice_courant, 4);
+    EXPECT_STREQ(bloc.contenu_champ, "Rennes");
     ASSERT_EQ(cmd("CHA MONTANT"), 0);
     EXPECT_STREQ(bloc.champ_courant, "MONTANT");
     EXPECT_STREQ(bloc.contenu_champ, "12,50");
