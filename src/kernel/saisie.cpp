@@ -84,6 +84,10 @@ void SAISIEFIN() {
     ecrireContenu(ecran, c, texte);
     marquer(ecran, c, false);
     champAfficher(ecran, c);
+    // The normalised text may differ from what was typed (a letter the format removes, a
+    // trailing blank): CONTENU_CHAMP shows what the current field now holds.
+    if (CHAMPCOURANT(ecran) == c)
+        champValeurApp(ecran, c, 0, ECHANGE().contenu_champ, sizeof ECHANGE().contenu_champ);
 }
 
 void SAISIECURSEUR() {

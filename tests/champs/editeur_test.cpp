@@ -6,6 +6,7 @@
 #include "base/base.h"
 #include "champs_fixture.h"
 #include "mm/mm.h"
+#include "platform/input_script.h"
 #include "screens/screens.h"
 
 namespace champtest {
@@ -167,6 +168,39 @@ TEST_F(Champs, TheFieldEditCutsTrailingBlanksAndEndsWith12Comma50) {
     EXPECT_EQ(texte("MONTANT"), "12,5");
     SAISIEFIN();
     EXPECT_EQ(texte("MONTANT"), "12,50");
+}
+
+// The value the field holds once its edit ended is what CONTENU_CHAMP shows, whatever command
+// ended it: an accented letter that the format removes, a trailing blank that the end cuts.
+TEST_F(Champs, TheExchangeBlockShowsTheValueLeftByTheEndOfTheEdit) {
+    const struct {
+        const char* fin;
+        int flags;
+        const char* touche;
+    } cas[] = {
+        {"REA", 2, "_\x82"}, {"LAN 2", 2, "_\x82"}, {"RCS 1", 0, "_ "}, {"REA", 0, "_ "},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.fin) + " after '" + c.touche + "'");
+        ASSERT_GT(ouvrir(fenetre() + champ("NOM", 2, 1, 10, 1, 'T', c.flags, 0, 0, "ab")), 0);
+        SAISIEDEBUT();
+        ASSERT_EQ(cmd("TOU END"), 0);
+        ASSERT_EQ(cmd(std::string("TOU ") + c.touche), 0);
+        EXPECT_NE(std::string(bloc.contenu_champ), "ab"); // what was typed, as typed
+        ASSERT_EQ(cmd(c.fin), 0);
+        EXPECT_EQ(texte("NOM"), "ab");
+        EXPECT_STREQ(bloc.contenu_champ, "ab");
+        cmd("LAN 1");
+    }
+    // A dialog that ends on such a field reports no change.
+    ASSERT_GT(ouvrir(fenetre() + champ("NOM", 2, 1, 10, 1, 'T', 2, 0, 0, "ab")), 0);
+    plat::scriptLoadText("touche END\ntexte \xC3\xA9\ntouche F10\n", "dialogue");
+    cmd("DIA");
+    plat::scriptReset();
+    EXPECT_STREQ(bloc.commande_sortie, "TOU F10");
+    EXPECT_EQ(texte("NOM"), "ab");
+    EXPECT_STREQ(bloc.contenu_champ, "ab");
+    EXPECT_EQ(bloc.contenu_modifie, 0);
 }
 
 TEST_F(Champs, KeysWithoutAFieldEditBeepAndAreNotUsed) {
