@@ -1,6 +1,8 @@
 // The system commands: redraw ("REA"), default directory ("REP"), palette ("PAL"), language
 // ("LAN"), mouse and event queue reset ("RAZ"), the Enter mode of the dialog ("RCS") and the
 // beeps ("BIP", "OUT", "DAN", "GRO").
+#include <algorithm>
+
 #include "base/base.h"
 #include "display/display.h"
 #include "input/input.h"
@@ -38,7 +40,8 @@ uint16_t CMDPAL(char* argument, char*) { return static_cast<uint16_t>(PALCHARGER
 uint16_t CMDLAN(char* argument, char*) {
     VekEchange& e = ECHANGE();
     const int16_t v = argument[0] == '\0' ? e.io_indice : NUMLIRE(argument);
-    const int16_t indice = v - 1 < 0 ? 0 : static_cast<int16_t>(v - 1);
+    // The exchange block holds the language number (index + 1) in one byte.
+    const auto indice = static_cast<int16_t>(std::clamp(v - 1, 0, 254));
     if (indice == chaIndiceLangue) return 0;
     chaIndiceLangue = indice;
     e.langue = static_cast<uint8_t>(indice + 1);

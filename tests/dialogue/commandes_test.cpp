@@ -165,6 +165,9 @@ TEST_F(Commandes, LanguageRedrawsOnceWhenItChanges) {
     } cas[] = {
         {"LAN 2", 0, 2, true}, {"LAN 2", 0, 2, false}, {"LAN 0", 0, 1, true},
         {"LAN", 2, 2, true},   {"LAN", 0, 1, true},    {"LAN -5", 0, 1, false},
+        // The language number is one byte of the exchange block: a larger one is its highest.
+        {"LAN 257", 0, 255, true}, {"LAN 30000", 0, 255, false},
+        {"LAN -32768", 0, 1, true},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(std::string(c.ligne) + " indice " + std::to_string(c.indice));
