@@ -11,6 +11,7 @@
 #include "input/input.h"
 #include "kernel/dialog_interne.h"
 #include "mm/mm.h"
+#include "platform/plat_keyboard.h"
 #include "screens/screens.h"
 
 namespace dlgtest {
@@ -224,6 +225,19 @@ TEST_F(Dialogue, PressMovedOffAButtonEndsWithNothing) {
     EXPECT_EQ(dialogue("appui " + ok + "\nsouris " + ailleurs + "\nsouris " + ok + "\nrelache " +
                        ok + "\n"),
               "VAL OK");
+}
+
+// A button still held when the script ends: the wait for its release ends the program like any
+// other wait for input that can never come.
+TEST_F(Dialogue, ButtonHeldWhenTheScriptEndsEndsTheProgram) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    const EcrEntree f = fenetre();
+    for (const std::string& appui : {dans(4, 3), dans(40, 4), dans(22, 5), dans(37, 9),
+                                     dans(45, 11), cellule(f.gauche + 10, f.titre),
+                                     cellule(f.droite, f.titre)})
+        EXPECT_EXIT(dialogue("appui " + appui + "\n"),
+                    ::testing::ExitedWithCode(plat::kExitNoInput), "")
+            << appui;
 }
 
 TEST_F(Dialogue, HoldingARepeatingButtonRepeatsItsExitCommand) {
