@@ -34,10 +34,10 @@ const char kEcran2[] =
     "field col=2 row=1 width=20 height=3 name=\"VILLE\" fg=0 style=0 state=0 key=\"\" format=\"T\" "
     "flags=0 digits=0 decimals=0 content=\"Lyon\"\n";
 
-// The console on VGA (80 x 30 cells) sits at the bottom: 15 content rows from row 15. The middle
-// of its TERMINER button (columns 61-78, rows 12-14 of the window) in pixels.
+// The console on VGA (80 x 30 cells) sits at the bottom: 14 content rows from row 16. The middle
+// of its TERMINER button (columns 61-78, rows 11-13 of the window) in pixels.
 constexpr int kTerminerX = 70 * 8 + 4;
-constexpr int kTerminerY = (15 + 13) * 16 + 8;
+constexpr int kTerminerY = (16 + 12) * 16 + 8;
 // One click of the input script on TERMINER.
 const std::string kClicTerminer =
     "clic " + std::to_string(kTerminerX) + " " + std::to_string(kTerminerY) + "\n";
@@ -143,8 +143,28 @@ TEST_F(ConsoleDev, LecShowsTheValueInParam) {
     demarrer();
     const std::string s = dialogue("touche !0\ntexte LEC NOM\ntouche RC\ntouche ESC\ntouche ESC\n");
     EXPECT_EQ(s, "VAL ECHAP");
-    EXPECT_TRUE(dessine(champ("Dupont", 78))) << "PARAM holds the value read";
+    EXPECT_TRUE(dessine(champ("Dupont", 80))) << "PARAM holds the value read";
     EXPECT_STREQ(bloc.valeur_lue, "Dupont") << "the block as the command left it";
+}
+
+TEST_F(ConsoleDev, AValueReadIntoParamIsWrittenBackWhole) {
+    // A field of 80 characters, the longest value LEC delivers, filled to its end.
+    ecrire("LONG.PG",
+           "window col=500 row=150 width=80 height=3 background=0 current=-1 movable=1 "
+           "title_flag=1 title=\"Long\"\n"
+           "field col=0 row=1 width=80 height=1 name=\"NOTE\" fg=0 style=0 state=0 key=\"\" "
+           "format=\"T\" flags=0 digits=0 decimals=0 content=\"\"\n");
+    ASSERT_EQ(entree("INI", nullptr), 0);
+    ASSERT_EQ(entree("OUV LONG", nullptr), 0);
+    std::string valeur = std::string(75, 'a') + "VWXYZ";
+    ASSERT_EQ(entree("REM NOTE", valeur.data()), 0);
+    // LEC NOTE fills PARAM; MSG emptied (Ctrl+Backspace) and REM NOTE carries PARAM back.
+    EXPECT_EQ(dialogue("touche !0\ntexte LEC NOTE\ntouche RC\ntouche ^BS\ntexte REM NOTE\n"
+                       "touche RC\ntouche ESC\ntouche ESC\n"),
+              "VAL ECHAP");
+    char lu[81] = {};
+    ASSERT_EQ(entree("LEC NOTE", lu), 0);
+    EXPECT_EQ(std::string(lu), valeur) << "PARAM held the whole value";
 }
 
 TEST_F(ConsoleDev, FinIsNotCarriedOut) {
