@@ -19,8 +19,9 @@ int16_t ECRPREMIERPLAN(int16_t ecran);
 int16_t ECRTIRER();
 // Rubber bands: the rectangle (absolute cells, updated in place) follows the pointer while the
 // left button is held; ECRDEPLACER moves it with its grab offset kept, ECRRETAILLER moves only its
-// bottom-right corner. The bounds limit the left/top (move) or right/bottom (resize) cell. 1 when
-// the rectangle changed, 0 otherwise.
+// bottom-right corner. The bounds limit the left/top (move) or right/bottom (resize) cell; a moved
+// rectangle also stops where its right column or last row would pass cell 255. 1 when the
+// rectangle changed, 0 otherwise.
 int16_t ECRDEPLACER(uint8_t* gauche, uint8_t* haut, uint8_t* droite, uint8_t* bas,
                     int16_t colonneMin, int16_t ligneMin, int16_t colonneMax, int16_t ligneMax);
 int16_t ECRRETAILLER(uint8_t* gauche, uint8_t* haut, uint8_t* droite, uint8_t* bas,

@@ -33,6 +33,8 @@ int16_t elastique(Elastique genre, uint8_t* gauche, uint8_t* haut, uint8_t* droi
                   int16_t colonneMin, int16_t ligneMin, int16_t colonneMax, int16_t ligneMax) {
     const int16_t largeur = *droite - *gauche + 1, hauteur = *bas - *haut + 1;
     const int16_t dx = *gauche - EVTCOLONNE(), dy = *haut - EVTLIGNE();
+    const int16_t colonneFin = 256 - std::max<int16_t>(largeur, 1);
+    const int16_t ligneFin = 256 - std::max<int16_t>(hauteur, 1);
     int16_t derniereX = -1, derniereY = -1;
     int16_t bouge = 0;
     for (;;) {
@@ -44,8 +46,9 @@ int16_t elastique(Elastique genre, uint8_t* gauche, uint8_t* haut, uint8_t* droi
                 return bouge;
             }
             if (genre == Elastique::Deplacer) {
-                x = NUMBORNER(EVTCOLONNE() + dx, colonneMin, colonneMax);
-                y = NUMBORNER(EVTLIGNE() + dy, ligneMin, ligneMax);
+                // The right column and last row stay 8-bit cells, whatever the bounds allow.
+                x = std::min(NUMBORNER(EVTCOLONNE() + dx, colonneMin, colonneMax), colonneFin);
+                y = std::min(NUMBORNER(EVTLIGNE() + dy, ligneMin, ligneMax), ligneFin);
             } else {
                 x = NUMBORNER(NUMBORNER(EVTCOLONNE(), colonneMin, colonneMax), *gauche,
                               colonneMax);
@@ -157,13 +160,9 @@ int16_t ECRTIRER() {
     const int16_t hauteurContenu = avant.bas - avant.haut + 1;
     AFFZONEECRAN();
     // The title row stays on the screen, so that the window can be seen and grabbed again (on
-    // some drivers the lowest pixel rows give a row one past the last). The right column and
-    // last row stay 8-bit cells: the left column and title row are kept low enough for the whole
-    // rectangle to fit.
-    const int16_t colonneMax = std::min(affEtat.colonnes - 1, 255 - (avant.droite - avant.gauche));
-    const int16_t ligneMax = std::min(affEtat.lignes - 1, 255 - (avant.bas - avant.titre));
+    // some drivers the lowest pixel rows give a row one past the last).
     ECRDEPLACER(&pile.sommet.gauche, &pile.sommet.titre, &pile.sommet.droite, &pile.sommet.bas, 0,
-                0, colonneMax, ligneMax);
+                0, affEtat.colonnes - 1, affEtat.lignes - 1);
     ECRZONESOMMET();
     if (pile.sommet.gauche == avant.gauche && pile.sommet.titre == avant.titre)
         return 2 + double_;

@@ -295,6 +295,15 @@ TEST_F(WindowOpsTest, RubberBandsFollowThePointerWithinTheirBounds) {
     EXPECT_EQ(ECRRETAILLER(&e.gauche, &e.titre, &e.droite, &e.bas, 0, 0, 79, 29), 1);
     EXPECT_EQ(std::vector<int>({e.gauche, e.titre, e.droite, e.bas}),
               std::vector<int>({10, 5, 25, 5}));
+    // A rectangle far right of the grab point, moved with a bound that would let its right column
+    // or last row pass cell 255: it stops where it still fits in 8-bit cells.
+    rectangle(200, 200, 250, 250);
+    appuyer(70, 20);
+    glisser(79, 29);
+    relacher(79, 29);
+    EXPECT_EQ(ECRDEPLACER(&e.gauche, &e.titre, &e.droite, &e.bas, 0, 0, 230, 230), 1);
+    EXPECT_EQ(std::vector<int>({e.gauche, e.titre, e.droite, e.bas}),
+              std::vector<int>({205, 205, 255, 255}));
     // Released where pressed: nothing changed, and the outline is gone from the screen.
     preparer();
     rectangle(10, 5, 19, 9);
