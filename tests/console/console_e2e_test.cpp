@@ -139,6 +139,16 @@ TEST_F(ConsoleDev, AConsoleThatCannotComeBackLeavesTheApplicationsWindowsAlone) 
     EXPECT_STREQ(bloc.champ_courant, "NOM") << "the block as the command left it";
 }
 
+TEST_F(ConsoleDev, TabGoesRoundTheFieldsAndTheCheckBoxOnly) {
+    demarrer();
+    // MSG, PARAM, AFFBM and back to MSG: the buttons are pressed with their keys, so the rest of
+    // the command is typed into MSG again.
+    EXPECT_EQ(dialogue("touche !0\ntexte OUV ECRAN\ntouche TAB\ntouche TAB\ntouche TAB\n"
+                       "touche END\ntexte 2\ntouche RC\ntouche F3\n"),
+              "OUV ECRAN2");
+    EXPECT_EQ(ECRPILE().nombre, 3);
+}
+
 TEST_F(ConsoleDev, LecShowsTheValueInParam) {
     demarrer();
     const std::string s = dialogue("touche !0\ntexte LEC NOM\ntouche RC\ntouche ESC\ntouche ESC\n");
