@@ -26,7 +26,6 @@ uint16_t CMDLAN(char* argument, char* donnees);
 uint16_t CMDTXT(char* argument, char* donnees);
 uint16_t CMDRAZ(char* argument, char* donnees);
 uint16_t CMDRCS(char* argument, char* donnees);
+// "BIP", and also "OUT" and "DAN".
 uint16_t CMDBIP(char* argument, char* donnees);
 uint16_t CMDGRO(char* argument, char* donnees);
-uint16_t CMDOUT(char* argument, char* donnees);
-uint16_t CMDDAN(char* argument, char* donnees);

@@ -46,7 +46,7 @@ void retour(int16_t ecran, int16_t position, uint16_t tops) {
 // The decision's effects: feedback, exit command, IO_INDICE.
 void appliquer(const DlgContexte& x, const DlgDecision& d) {
     VekEchange& e = ECHANGE();
-    if (d.retour != -3) retour(x.ecran, d.retour, 2);
+    if (d.retour != kDlgSansRetour) retour(x.ecran, d.retour, 2);
     CHNCOPIERBORNE(e.commande_sortie, d.sortie);
     if (d.indice >= 0) e.io_indice = static_cast<uint8_t>(d.indice);
 }
@@ -86,9 +86,8 @@ void etapeSouris(int16_t evenement, const DlgContexte& x) {
     const int16_t r = DLGSOURIS(x.ecran, evenement);
     if (r == -10) return;
     e.click_souris = 1;
-    DlgDecision d = dlgDecisionSouris(x, r, EVTCOLONNE(), EVTLIGNE());
-    d.retour = -3; // DLGSOURIS showed it while the button was held
-    appliquer(x, d);
+    // No feedback in the decision: DLGSOURIS showed it while the button was held.
+    appliquer(x, dlgDecisionSouris(x, r, EVTCOLONNE(), EVTLIGNE()));
 }
 
 } // namespace

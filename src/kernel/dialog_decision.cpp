@@ -40,15 +40,16 @@ void ajouterNombre(DlgDecision& d, int16_t n) {
     ajouter(d, chiffres);
 }
 
-// A button or zone activated: its action text, else "VAL " + name[.n] with IO_INDICE.
-void activer(const DlgContexte& x, int16_t p, DlgDecision& d, bool indice) {
+// An object activated: the action text of a button or zone that has one (true), else "CHA "/"VAL "
+// + name[.n] with IO_INDICE its index. The object is left in the view.
+bool activer(const DlgContexte& x, int16_t p, DlgDecision& d) {
     decoder(x.ecran, p);
     if (boutonOuZone(chaObjet.type) && chaObjet.action[0] != '\0') {
         ecrire(d, chaObjet.action);
-        return;
+        return true;
     }
-    const int16_t n = dlgDesigner(x.ecran, p, d.sortie);
-    if (indice) d.indice = n;
+    d.indice = dlgDesigner(x.ecran, p, d.sortie);
+    return false;
 }
 
 // Field-to-field movement: "CHA " + name[.n] of the next or previous active object; false when
@@ -113,7 +114,7 @@ DlgDecision dlgDecisionTouche(const DlgContexte& x, const char* touche) {
         }
     }
     if (est(touche, "ESC")) {
-        d.retour = -2;
+        d.retour = kDlgCaseFermeture;
         ecrire(d, "VAL ECHAP");
         return d;
     }
@@ -124,14 +125,12 @@ DlgDecision dlgDecisionTouche(const DlgContexte& x, const char* touche) {
     if (x.courant != -1) {
         decoder(x.ecran, x.courant);
         const uint8_t type = chaObjet.type;
-        if (boutonOuZone(type) && estUnDe(touche, {"RC", "_ "})) {
+        // Enter or space presses a button or zone; space ticks a check box or choice button.
+        const bool appuye = boutonOuZone(type) && estUnDe(touche, {"RC", "_ "});
+        const bool coche = (type == kChaCase || type == kChaChoix) && est(touche, "_ ");
+        if (appuye || coche) {
             d.retour = x.courant;
-            activer(x, x.courant, d, true);
-            return d;
-        }
-        if ((type == kChaCase || type == kChaChoix) && est(touche, "_ ")) {
-            d.retour = x.courant;
-            d.indice = dlgDesigner(x.ecran, x.courant, d.sortie);
+            activer(x, x.courant, d);
             return d;
         }
         if (type == kChaListe && estUnDe(touche, {"FLH", "FLB"})) {
@@ -173,16 +172,11 @@ DlgDecision dlgDecisionSouris(const DlgContexte& x, int16_t r, int16_t colonne, 
         d.indice = s;
         return d;
     }
-    if (r == -2) {
+    if (r == kDlgCaseFermeture) {
         ecrire(d, "VAL ECHAP");
         return d;
     }
-    decoder(x.ecran, r);
-    if (boutonOuZone(chaObjet.type) && chaObjet.action[0] != '\0') {
-        ecrire(d, chaObjet.action);
-        return d;
-    }
-    d.indice = dlgDesigner(x.ecran, r, d.sortie);
+    if (activer(x, r, d)) return d;
     const EcrEntree& f = ECRPILE().sommet;
     if (chaObjet.type == kChaSaisie && r == x.courant) {
         // The column in the field's text under the pointer becomes the caret's place.

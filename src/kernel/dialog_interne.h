@@ -4,11 +4,16 @@
 
 #include <cstdint>
 
+// Positions of DLGENFONCER besides record positions: the close box; and, in a decision, no
+// feedback at all.
+constexpr int16_t kDlgCaseFermeture = -2;
+constexpr int16_t kDlgSansRetour = -3;
+
 // The meaning of one event: the exit command, IO_INDICE and the object that shows press feedback.
 struct DlgDecision {
-    char sortie[50] = {}; // exit command; empty: the dialog goes on
-    int16_t indice = -1;  // IO_INDICE to write; -1: unchanged
-    int16_t retour = -3;  // object to press for feedback (-2 the close box); -3: none
+    char sortie[50] = {};            // exit command; empty: the dialog goes on
+    int16_t indice = -1;             // IO_INDICE to write; -1: unchanged
+    int16_t retour = kDlgSansRetour; // object to press for feedback, or kDlgCaseFermeture
 };
 
 // What a step knows about the top window when the event comes.

@@ -11,9 +11,9 @@ uint16_t cmdDia(char*, char*) { return 0; }
 
 constexpr std::array<CmdLigne, kCmdMotsCles> kCommandes{{
     {"OUV", CMDOUV}, {"FER", CMDFER}, {"CHA", CMDCHA}, {"VAL", CMDVAL}, {"REM", CMDREM},
-    {"LEC", CMDLEC}, {"DIA", cmdDia}, {"SUR", CMDSUR}, {"FSU", CMDFSU}, {"OUT", CMDOUT},
+    {"LEC", CMDLEC}, {"DIA", cmdDia}, {"SUR", CMDSUR}, {"FSU", CMDFSU}, {"OUT", CMDBIP},
     {"TOU", CMDTOU}, {"BIP", CMDBIP}, {"GRO", CMDGRO}, {"INI", CMDINI}, {"FIN", CMDFIN},
-    {"REA", CMDREA}, {"RCS", CMDRCS}, {"PAL", CMDPAL}, {"DAN", CMDDAN}, {"VEK", CMDVEK},
+    {"REA", CMDREA}, {"RCS", CMDRCS}, {"PAL", CMDPAL}, {"DAN", CMDBIP}, {"VEK", CMDVEK},
     {"MON", CMDMON}, {"DES", CMDDES}, {"COL", CMDCOL}, {"CHG", CMDCHG}, {"ENC", CMDENC},
     {"REP", CMDREP}, {"ACC", CMDACC}, {"TXT", CMDTXT}, {"LAN", CMDLAN}, {"RAZ", CMDRAZ},
 }};

@@ -76,15 +76,8 @@ uint16_t CMDRCS(char* argument, char*) {
     return 0;
 }
 
+// Also "OUT" and "DAN": sent back by the application, these exit commands of the dialog beep.
 uint16_t CMDBIP(char*, char*) {
-    BIPCOURT();
-    return 0;
-}
-uint16_t CMDOUT(char*, char*) {
-    BIPCOURT();
-    return 0;
-}
-uint16_t CMDDAN(char*, char*) {
     BIPCOURT();
     return 0;
 }

@@ -429,7 +429,7 @@ TEST_F(Dialogue, KeyDecisionTable) {
         mmfin();
         EXPECT_STREQ(d.sortie, c.sortie);
         EXPECT_EQ(d.indice, c.indice);
-        EXPECT_EQ(d.retour != -3, c.retour);
+        EXPECT_EQ(d.retour != kDlgSansRetour, c.retour);
     }
 }
 
