@@ -27,8 +27,9 @@ int16_t SAISIEPERMIS(uint8_t caractere, const char* classe);
 // ---- The editor's core: one key applied to a copy of a field's text; no record, no MM, no
 // drawing.
 
-// Longest text the editor works on: a field is at most 80 columns wide.
-constexpr int16_t kSaisiePlaceMax = 80;
+// Longest text the editor works on: the whole content an object view holds, also in a field
+// wider than the screen (a key there must not cut the text beyond what is shown).
+constexpr int16_t kSaisiePlaceMax = 567;
 
 // One field's text as the editor sees it.
 struct SaisieTexte {

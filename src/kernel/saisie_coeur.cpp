@@ -5,6 +5,9 @@
 #include "base/base.h"
 #include "kernel/saisie.h"
 #include "screens/formats.h"
+#include "screens/records.h"
+
+static_assert(kSaisiePlaceMax + 1 == kChaTexteMax, "the editor takes every text a view holds");
 
 namespace {
 

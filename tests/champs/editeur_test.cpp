@@ -203,6 +203,21 @@ TEST_F(Champs, TheExchangeBlockShowsTheValueLeftByTheEndOfTheEdit) {
     EXPECT_EQ(bloc.contenu_modifie, 0);
 }
 
+// A field wider than the screen keeps the text beyond column 80 when a key changes it.
+TEST_F(Champs, AKeyInAWideFieldKeepsTheRestOfItsText) {
+    const std::string x(100, 'x');
+    ASSERT_GT(ouvrir(fenetre("Large", 60, 10) + champ("LARGE", 1, 3, 100, 1, 'T', 0, 0, 0, x)), 0);
+    SAISIEDEBUT();
+    ASSERT_EQ(cmd("TOU DEL"), 0);
+    EXPECT_EQ(texte("LARGE"), x.substr(1));
+    ASSERT_EQ(cmd("TOU _a"), 0);
+    ASSERT_EQ(cmd("TOU _b"), 0);
+    EXPECT_EQ(texte("LARGE"), "ab" + x.substr(2)); // cut to the width
+    ASSERT_EQ(cmd("TOU END"), 0);
+    EXPECT_EQ(SAISIEETAT().curseur, 100);
+    SAISIEFIN();
+}
+
 TEST_F(Champs, KeysWithoutAFieldEditBeepAndAreNotUsed) {
     ASSERT_GT(ouvrir(kFiche), 0);
     const std::vector<uint8_t> avant = image();
