@@ -189,8 +189,12 @@ uint16_t defiler(char* argument, int16_t sens) {
     c.position = CHAMPTROUVER(c.nom, 1, c.ecran);
     if (c.position == -1) return 4;
     CHADEFILER(c.ecran, c.position, sens);
-    CurseursCaches caches;
-    CHAAFFLIGNE(c.ecran, c.position, -1);
+    {
+        CurseursCaches caches;
+        CHAAFFLIGNE(c.ecran, c.position, -1);
+    }
+    // The current list's highlighted row now holds another text.
+    if (CHAMPCOURANT(c.ecran) == c.position) CHAMPECHANGE();
     return 0;
 }
 

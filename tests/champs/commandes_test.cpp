@@ -234,10 +234,15 @@ TEST_F(Champs, AccessStatesColoursAndScrolling) {
     }
     const char* lignes[] = {"P", "Q", "R", "S", "T"};
     for (int i = 0; i < 5; ++i) ASSERT_EQ(cmd("REM LISTE." + std::to_string(i + 1), lignes[i]), 0);
+    // The current list's highlighted row shows in CONTENU_CHAMP, also after a scroll.
+    ASSERT_EQ(cmd("CHA LISTE.1"), 0);
+    EXPECT_STREQ(bloc.contenu_champ, "P");
     ASSERT_EQ(cmd("MON LISTE"), 0);
     EXPECT_EQ(lire("LISTE.1") + lire("LISTE.4") + "|" + lire("LISTE.5"), "QT|");
+    EXPECT_STREQ(bloc.contenu_champ, "Q");
     ASSERT_EQ(cmd("DES LISTE"), 0);
     EXPECT_EQ(lire("LISTE.1") + "|" + lire("LISTE.2") + lire("LISTE.5"), "|QT");
+    EXPECT_STREQ(bloc.contenu_champ, "");
     ASSERT_EQ(cmd("COL LISTE.2", "4"), 0);
     // What the command changed is drawn before it returns.
     const std::vector<uint8_t> avant = image();
