@@ -96,7 +96,8 @@ uint16_t remZone(const CmdCible& c, const char* valeur) {
     const uint16_t offset = chaObjet.offBitmap;
     ECRDECHARGERBM(ancien);
     CHAECRIRETEXTE(c.ecran, c.position, offset, kChaBitmapOctets, nouveau);
-    ECRCHARGERBM(nouveau);
+    // An empty name is no bitmap: nothing to register (its release does nothing either).
+    if (nouveau[0] != 0) ECRCHARGERBM(nouveau);
     champAfficher(c.ecran, c.position);
     return 0;
 }

@@ -103,6 +103,15 @@ TEST_F(Champs, RemWritesWhatLecReadsBack) {
     EXPECT_EQ(texte("DATE"), "  /  /  ");
     EXPECT_EQ(selection("TAILLE", 1), 0);
     EXPECT_EQ(selection("TAILLE", 3), 1);
+
+    // A zone emptied takes no use of an empty bitmap name; its old bitmap is released.
+    const int16_t bitmaps = ECRNOMBREBM();
+    ASSERT_EQ(cmd("REM ZONE", ""), 0);
+    EXPECT_EQ(lire("ZONE"), "");
+    EXPECT_EQ(ECRCHERCHEBM("", nullptr), -1);
+    EXPECT_EQ(ECRNOMBREBM(), bitmaps - 1);
+    ASSERT_EQ(cmd("REM ZONE", "IMG1"), 0);
+    EXPECT_EQ(ECRNOMBREBM(), bitmaps);
 }
 
 TEST_F(Champs, FailuresLeaveTheScreenAndTheRecordsAsTheyWere) {
