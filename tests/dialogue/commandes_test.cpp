@@ -33,7 +33,7 @@ TEST_F(Commandes, OpenAMissingScreenChangesNothing) {
     const int16_t haut = sommet();
     const int16_t nombre = ECRPILE().nombre;
     EXPECT_EQ(cmd("OUV ABSENT"), 1);
-    EXPECT_EQ(bloc.resultat, 1);
+    EXPECT_EQ(uint16_t{bloc.resultat}, 1); // a copy: the packed field is not aligned
     EXPECT_EQ(ECRPILE().nombre, nombre);
     EXPECT_EQ(sommet(), haut);
     // "DIA" carrying out no command of its own gives back the result of the command before.

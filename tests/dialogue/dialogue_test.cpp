@@ -313,7 +313,7 @@ TEST_F(Dialogue, LongActionTextIsCutToTheExitCommand) {
         0);
     EXPECT_EQ(dialogue("touche RC\n"), action.substr(0, 49));
     EXPECT_EQ(bloc.commande_sortie[49], '\0');
-    EXPECT_EQ(bloc.resultat, 0);
+    EXPECT_EQ(uint16_t{bloc.resultat}, 0); // a copy: the packed field is not aligned
 }
 
 TEST_F(Dialogue, SingleStepsWithSurAndEnc) {

@@ -24,13 +24,16 @@ void Noyau::SetUp() {
     plat::dosArenaReset(540 * 1024);
     std::memset(&bloc, 0, sizeof bloc);
     ASSERT_NE(VEKINITOVL(&bloc, &table), nullptr);
+    demarre_ = true;
     DLGETAT().entreeSaute = true; // kept by "INI": as the kernel is loaded
     ASSERT_EQ(cmd("INI"), 0);
     plat::speakerClearRecord();
 }
 
 void Noyau::TearDown() {
-    cmd("FIN"); // also ends a text interlude still in progress
+    // A test skipped before the kernel took this exchange block sends it nothing: the kernel
+    // still holds the block of the test before, which is gone.
+    if (demarre_) cmd("FIN"); // also ends a text interlude still in progress
     plat::scriptReset();
 }
 

@@ -36,6 +36,7 @@ class Noyau : public ::testing::Test {
     static int16_t sommet();
 
     vektest::TempDir dir_;
+    bool demarre_ = false; // VEKINITOVL took this exchange block
     VekEchange bloc{};
     VekTableInit table{};
 };
