@@ -64,6 +64,9 @@ void AFFSAUVETEXTE(uint8_t* bloc);
 void AFFRESTAURETEXTE(const uint8_t* bloc);
 void BIPCOURT();
 void BIPERREUR();
+// Shows on the display what was drawn and not shown yet (before a command returns to the
+// application, which may then work for a while without waiting).
+void AFFMONTRER();
 
 // Calls the current driver entry (driver or fallback) with one operation; every call goes through
 // here so that it can be recorded. Used by the drawing layer and the mode operations, and by the

@@ -6,6 +6,7 @@
 
 #include "base/base.h"
 #include "display/display.h"
+#include "platform/plat_backend.h"
 #include "platform/plat_console.h"
 #include "platform/plat_video.h"
 
@@ -240,6 +241,8 @@ void AFFRESTAURETEXTE(const uint8_t* bloc) {
     std::memcpy(m.text, bloc + 4, sizeof m.text);
     plat::videoChanged();
 }
+
+void AFFMONTRER() { plat::backendSettle(); }
 
 void BIPCOURT() {
     TEMPSATTENDRE(1);
