@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "platform/plat_backend.h"
 #include "platform/plat_console.h"
+#include "platform/plat_interlude.h"
 #include "platform/plat_video.h"
 
 const AffPiloteLigne kAffTablePilotes[kAffPilotes] = {
@@ -243,6 +244,10 @@ void AFFRESTAURETEXTE(const uint8_t* bloc) {
 }
 
 void AFFMONTRER() { plat::backendSettle(); }
+
+bool AFFINTERLUDEDEBUT() { return plat::interludeBegin(); }
+
+void AFFINTERLUDEFIN() { plat::interludeEnd(); }
 
 void BIPCOURT() {
     TEMPSATTENDRE(1);
