@@ -22,7 +22,7 @@
 
 #include "kernel/kernel.h"
 #include "pgtext.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 #include "platform/plat_backend.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_keyboard.h"

@@ -5,11 +5,15 @@ function(vek_warnings target)
         $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>)
 endfunction()
 
-# vek_subsystem(NAME DEPS dep ...): static library vek_NAME from every .cpp of src/NAME
-# (subfolders included). Static libraries may depend on each other in a cycle; CMake repeats them.
+# vek_subsystem(NAME DEPS dep ... EXCLUDE folder ...): static library vek_NAME from every .cpp of
+# src/NAME (subfolders included, except the EXCLUDE ones, built as modules of their own). Static
+# libraries may depend on each other in a cycle; CMake repeats them.
 function(vek_subsystem name)
-    cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;LIBS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(folder IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+    endforeach()
     add_library(vek_${name} STATIC ${sources})
     target_include_directories(vek_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
     foreach(dep IN LISTS ARG_DEPS)

@@ -25,7 +25,7 @@
 #include "mm/mm.h"
 #include "outil.h"
 #include "pgtext.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 #include "platform/plat_backend.h"
 #include "platform/plat_video.h"
 #include "platform/plat_watch.h"
@@ -168,7 +168,7 @@ void attendre(bool sansFenetre) {
             CLAVLIRE(nullptr);
             return;
         }
-        if (!plat::backend().pump(250)) {
+        if (plat::backend().pump(250) == plat::PumpResult::Never) {
             if (sansFenetre) plat::scriptEpuise(); // exit code 3
             return;
         }

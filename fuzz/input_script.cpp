@@ -5,7 +5,7 @@
 #include <string>
 
 #include "input/input.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string texte(reinterpret_cast<const char*>(data), size);

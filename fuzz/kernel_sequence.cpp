@@ -19,7 +19,7 @@
 #include "kernel/kernel.h"
 #include "mm/mm.h"
 #include "mm/mm_interne.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 #include "platform/plat_process.h"
 
 namespace {

@@ -64,6 +64,14 @@ void AFFSAUVETEXTE(uint8_t* bloc);
 void AFFRESTAURETEXTE(const uint8_t* bloc);
 void BIPCOURT();
 void BIPERREUR();
+// Shows on the display what was drawn and not shown yet (before a command returns to the
+// application, which may then work for a while without waiting).
+void AFFMONTRER();
+// The text interlude: what the application writes to its standard streams is shown on the text
+// screen from AFFINTERLUDEDEBUT (false when it cannot be captured: the streams are then left as
+// they were) until AFFINTERLUDEFIN, which returns once all of it is shown.
+bool AFFINTERLUDEDEBUT();
+void AFFINTERLUDEFIN();
 
 // Calls the current driver entry (driver or fallback) with one operation; every call goes through
 // here so that it can be recorded. Used by the drawing layer and the mode operations, and by the

@@ -6,7 +6,9 @@
 
 #include "base/base.h"
 #include "display/display.h"
+#include "platform/plat_backend.h"
 #include "platform/plat_console.h"
+#include "platform/plat_interlude.h"
 #include "platform/plat_video.h"
 
 const AffPiloteLigne kAffTablePilotes[kAffPilotes] = {
@@ -240,6 +242,12 @@ void AFFRESTAURETEXTE(const uint8_t* bloc) {
     std::memcpy(m.text, bloc + 4, sizeof m.text);
     plat::videoChanged();
 }
+
+void AFFMONTRER() { plat::backendSettle(); }
+
+bool AFFINTERLUDEDEBUT() { return plat::interludeBegin(); }
+
+void AFFINTERLUDEFIN() { plat::interludeEnd(); }
 
 void BIPCOURT() {
     TEMPSATTENDRE(1);

@@ -7,7 +7,6 @@
 #include "base/base.h"
 #include "display/display.h"
 #include "input/input_internal.h"
-#include "platform/input_script.h"
 #include "platform/plat_backend.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_keyboard.h"
@@ -125,11 +124,11 @@ bool evtAttendre() {
     if (plat::keyPeek(&touche) && touche != 0 && !evtToucheDejaSignalee(touche)) return false;
     const int ms = plat::clockMsUntil(evtEcheance());
     if (ms <= 0) return false;
-    if (plat::backend().pump(ms)) {
+    if (plat::backend().pump(ms) != plat::PumpResult::Never) {
         evtSansEntree = 0;
         return true;
     }
-    if (++evtSansEntree >= kEvtSansEntreeMax) plat::scriptEpuise();
+    if (++evtSansEntree >= kEvtSansEntreeMax) plat::backendNoInput();
     return true;
 }
 

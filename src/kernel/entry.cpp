@@ -2,9 +2,9 @@
 // entry CMDENTREE with its refused state, "CTRL" handling and repaint of the disk error area.
 #include "base/base.h"
 #include "diskerror/diskerror.h"
+#include "display/display.h"
 #include "kernel/kernel.h"
 #include "mm/mm.h"
-#include "platform/plat_backend.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ uint16_t CMDENTREE(const char* commande, char* donnees) {
         uint16_t resultat = CMDEXECUTER(commande, donnees);
         if (CHNCOMPARER(e.commande_sortie, "CTRL") == 0) e.commande_sortie[0] = '\0';
         // What the command drew is on the screen before the application goes on with its work.
-        plat::backendSettle();
+        AFFMONTRER();
         return resultat;
     }
     do {
@@ -68,6 +68,6 @@ uint16_t CMDENTREE(const char* commande, char* donnees) {
         }
     } while (e.commande_sortie[0] == '\0');
     repeindreSiNecessaire();
-    plat::backendSettle();
+    AFFMONTRER();
     return e.resultat;
 }

@@ -6,7 +6,6 @@
 #include "kernel/gardes.h"
 #include "kernel/kernel.h"
 #include "mm/mm.h"
-#include "platform/plat_interlude.h"
 
 namespace {
 int16_t texteSauve = 0;
@@ -24,7 +23,7 @@ uint16_t CMDTEXTE() {
     }
     SOURISFIN();
     // Without the capture the interlude works all the same; the output only reaches the streams.
-    plat::interludeBegin();
+    AFFINTERLUDEDEBUT();
     NOYAU().interlude = true;
     return 0;
 }
@@ -33,7 +32,7 @@ uint16_t CMDTXT(char*, char*) { return CMDTEXTE(); }
 
 void CMDFINTEXTE() {
     // Everything the application wrote is on the text screen before it is saved.
-    plat::interludeEnd();
+    AFFINTERLUDEFIN();
     {
         NiveauMm niveau;
         if (texteSauve == 0) {

@@ -1,5 +1,6 @@
-// SDL input: key and text events become BIOS key codes in the keyboard buffer, mouse events
-// become calls of the mouse driver in the current mode's pixels.
+// SDL key and text events (from the window backend module, through the host table) become BIOS
+// key codes: translated here, kept in order while the keyboard buffer is full, then put into it.
+// No SDL call: only its key constants.
 #include "platform/input_sdl.h"
 
 #if VEK_HAVE_SDL
@@ -7,8 +8,6 @@
 
 #include "platform/input_keys.h"
 #include "platform/plat_keyboard.h"
-#include "platform/plat_mouse.h"
-#include "platform/plat_video.h"
 
 namespace plat {
 namespace {
@@ -129,12 +128,7 @@ bool edition(uint8_t scan, bool ctrl, uint16_t* code) {
 
 uint16_t code(uint8_t scan, uint8_t c) { return static_cast<uint16_t>(scan << 8 | c); }
 
-SdlWindowToMode gConvertir = nullptr;
 SdlKeyTranslator gClavier;
-bool gFermee = false;
-uint16_t gBoutons = 0;
-int16_t gX = 0, gY = 0;
-int gCurseurMontre = -1;
 std::vector<uint16_t> gEnAttente; // codes waiting for room in the keyboard buffer
 size_t gProchain = 0;
 
@@ -147,134 +141,35 @@ void donner(const std::vector<uint16_t>& codes) {
         if (gEnAttente.size() - gProchain < kEnAttenteMax) gEnAttente.push_back(c);
 }
 
-// True when keys went into the keyboard buffer.
-bool remplirTampon() {
+} // namespace
+
+void sdlKeyDown(int scancode, int32_t keycode, uint16_t mod) {
+    std::vector<uint16_t> codes;
+    gClavier.keyDown(scancode, keycode, mod, codes);
+    keySetShiftState(SdlKeyTranslator::shiftState(mod));
+    donner(codes);
+}
+
+void sdlKeyUp(int scancode, int32_t keycode, uint16_t mod) {
+    std::vector<uint16_t> codes;
+    gClavier.keyUp(scancode, keycode, mod, codes);
+    keySetShiftState(SdlKeyTranslator::shiftState(mod));
+    donner(codes);
+}
+
+void sdlText(const char* utf8) {
+    std::vector<uint16_t> codes;
+    gClavier.text(utf8, codes);
+    donner(codes);
+}
+
+bool sdlDeliverKeys() {
     const bool livre = keysIntoBuffer(gEnAttente, &gProchain);
     if (gProchain == gEnAttente.size()) {
         gEnAttente.clear();
         gProchain = 0;
     }
     return livre;
-}
-
-void versMode(int wx, int wy, int16_t* x, int16_t* y) {
-    const VideoMemory& m = videoMemory();
-    const bool graphique = m.mode == kVideoGraphics && m.width > 0 && m.height > 0;
-    const int largeur = graphique ? m.width : kTextColumns * 8;
-    const int hauteur = graphique ? m.height : 400;
-    int mx = wx, my = wy;
-    if (gConvertir) gConvertir(wx, wy, &mx, &my);
-    *x = static_cast<int16_t>(mx < 0 ? 0 : mx >= largeur ? largeur - 1 : mx);
-    *y = static_cast<int16_t>(my < 0 ? 0 : my >= hauteur ? hauteur - 1 : my);
-}
-
-void souris(int wx, int wy, uint16_t conditions, uint16_t boutons) {
-    int16_t x = 0, y = 0;
-    versMode(wx, wy, &x, &y);
-    const bool bouge = x != gX || y != gY;
-    gX = x;
-    gY = y;
-    gBoutons = boutons;
-    if (bouge) conditions |= kMouseMoved;
-    if (conditions != 0) mouseEvent(conditions, boutons, x, y);
-}
-
-// The movements that come one after the other in one pump are given as one, at the last
-// position (the buttons cannot change between them). A kernel busy for a while finds hundreds
-// of movements at its next pump, more than its event queue holds: the release after them would
-// be lost and the button seen held for good.
-struct Mouvement {
-    bool la = false;
-    int x = 0, y = 0;
-};
-Mouvement gMouvement;
-
-void mouvementDonner() {
-    if (!gMouvement.la) return;
-    gMouvement.la = false;
-    souris(gMouvement.x, gMouvement.y, 0, gBoutons);
-}
-
-void traiter(const SDL_Event& e) {
-    std::vector<uint16_t> codes;
-    if (e.type != SDL_MOUSEMOTION) mouvementDonner();
-    switch (e.type) {
-    case SDL_QUIT:
-        gFermee = true;
-        break;
-    case SDL_KEYDOWN:
-        if (sdlIsFullscreenKey(e.key.keysym.sym, e.key.keysym.mod)) break; // the window's own
-        gClavier.keyDown(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod, codes);
-        keySetShiftState(SdlKeyTranslator::shiftState(e.key.keysym.mod));
-        break;
-    case SDL_KEYUP:
-        gClavier.keyUp(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod, codes);
-        keySetShiftState(SdlKeyTranslator::shiftState(e.key.keysym.mod));
-        break;
-    case SDL_TEXTINPUT:
-        gClavier.text(e.text.text, codes);
-        break;
-    case SDL_MOUSEMOTION:
-        gMouvement = Mouvement{true, e.motion.x, e.motion.y};
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        const bool bas = e.type == SDL_MOUSEBUTTONDOWN;
-        uint16_t bit = 0, conditions = 0;
-        if (e.button.button == SDL_BUTTON_LEFT) {
-            bit = 1;
-            conditions = bas ? kMouseLeftDown : kMouseLeftUp;
-        } else if (e.button.button == SDL_BUTTON_RIGHT) {
-            bit = 2;
-            conditions = bas ? kMouseRightDown : kMouseRightUp;
-        } else {
-            break;
-        }
-        // A press the driver already counts as held (or a release of a free button) is not news.
-        if (bas == ((gBoutons & bit) != 0)) break;
-        souris(e.button.x, e.button.y, conditions,
-               static_cast<uint16_t>(bas ? gBoutons | bit : gBoutons & ~bit));
-        break;
-    }
-    default:
-        break;
-    }
-    if (!codes.empty()) donner(codes);
-}
-
-} // namespace
-
-void sdlSetWindowToMode(SdlWindowToMode convert) { gConvertir = convert; }
-
-bool sdlIsFullscreenKey(int32_t keycode, uint16_t mod) {
-    return (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0 &&
-           (mod & (KMOD_CTRL | KMOD_SHIFT)) == 0;
-}
-
-bool sdlPump(int timeoutMs) {
-    // Keys that went into the buffer now are news: no sleep. Keys still waiting for room are
-    // not (the buffer is full of keys the kernel has not read yet): the wait sleeps as asked.
-    const bool livre = remplirTampon();
-    SDL_Event e;
-    int recu = 0;
-    if (timeoutMs > 0 && !livre)
-        recu = SDL_WaitEventTimeout(&e, timeoutMs);
-    else if (timeoutMs < 0 && !livre)
-        recu = SDL_WaitEvent(&e);
-    else
-        recu = SDL_PollEvent(&e);
-    while (recu) {
-        traiter(e);
-        recu = SDL_PollEvent(&e);
-    }
-    mouvementDonner();
-    remplirTampon();
-    const int montre = mousePointerVisible() ? SDL_ENABLE : SDL_DISABLE;
-    if (montre != gCurseurMontre) {
-        SDL_ShowCursor(montre);
-        gCurseurMontre = montre;
-    }
-    return !gFermee;
 }
 
 uint8_t SdlKeyTranslator::shiftState(uint16_t mod) {
@@ -432,9 +327,10 @@ void SdlKeyTranslator::text(const char* utf8, std::vector<uint16_t>& codes) {
 
 namespace plat {
 
-bool sdlPump(int) { return true; }
-void sdlSetWindowToMode(SdlWindowToMode) {}
-bool sdlIsFullscreenKey(int32_t, uint16_t) { return false; }
+void sdlKeyDown(int, int32_t, uint16_t) {}
+void sdlKeyUp(int, int32_t, uint16_t) {}
+void sdlText(const char*) {}
+bool sdlDeliverKeys() { return false; }
 uint8_t SdlKeyTranslator::shiftState(uint16_t) { return 0; }
 void SdlKeyTranslator::keyDown(int, int32_t, uint16_t, std::vector<uint16_t>&) {}
 void SdlKeyTranslator::keyUp(int, int32_t, uint16_t, std::vector<uint16_t>&) {}

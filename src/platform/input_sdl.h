@@ -1,4 +1,4 @@
-// SDL input: SDL key, text and mouse events to BIOS key codes and mouse handler calls.
+// SDL keyboard input: SDL key and text events to BIOS key codes.
 #pragma once
 
 #include <cstdint>
@@ -6,19 +6,13 @@
 
 namespace plat {
 
-// Waits at most timeoutMs (0 = poll, negative = until an event) for SDL events and delivers them;
-// false once the window was closed and no input can come again.
-bool sdlPump(int timeoutMs);
-
-// Where the mode's image lies in the window: converts a position in window coordinates (those of
-// SDL mouse events) into pixels of the current mode. The SDL display backend sets it when it
-// opens; until then window positions are taken as the mode's pixels.
-using SdlWindowToMode = void (*)(int windowX, int windowY, int* modeX, int* modeY);
-void sdlSetWindowToMode(SdlWindowToMode convert);
-
-// Alt+Enter toggles the window between its size and the full screen; the key goes to nobody else
-// (the BIOS code it would give, 1C00h, has no key name).
-bool sdlIsFullscreenKey(int32_t keycode, uint16_t mod);
+// The window backend's key and text events (SDL_Scancode, SDL_Keycode, SDL_Keymod; UTF-8) into
+// BIOS key codes waiting for the keyboard buffer; sdlDeliverKeys puts waiting codes into it
+// while it has room and answers whether keys went in.
+void sdlKeyDown(int scancode, int32_t keycode, uint16_t mod);
+void sdlKeyUp(int scancode, int32_t keycode, uint16_t mod);
+void sdlText(const char* utf8);
+bool sdlDeliverKeys();
 
 // The keyboard translation, without SDL calls so that it can be tried on tables of events: SDL
 // scancodes (SDL_Scancode), keycodes (SDL_Keycode) and modifiers (SDL_Keymod) in, BIOS key codes

@@ -1,30 +1,39 @@
-// Backend selection: the table of backends and the choice by VEK_AFFICHAGE, with the headless
-// backend as the fallback that always opens.
+// Backend selection: the list VEK_AFFICHAGE names, tried in order, with the headless backend as the
+// fallback that always opens; the window backend loaded from its module, with the same checks as
+// the video drivers, only when it is asked for.
 #include "platform/plat_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "platform/backends.h"
+#include "platform/headless/input_script.h"
+#include "platform/input_sdl.h"
 #include "platform/plat_console.h"
+#include "platform/plat_files.h"
+#include "platform/plat_keyboard.h"
+#include "platform/plat_module.h"
+#include "platform/plat_mouse.h"
+#include "platform/plat_process.h"
 #include "platform/plat_video.h"
 
 namespace plat {
 namespace {
 
-// In order of preference when VEK_AFFICHAGE does not name one.
-const Backend* const kBackends[] = {
-#if VEK_HAVE_SDL
-    &kBackendSdl,
-#endif
-    &kBackendHeadless,
-#if VEK_HAVE_WEB
-    &kBackendWeb, // only when asked for: it serves the screen on the network
-#endif
+// The display modules, found in the kernel's data folder next to the video drivers.
+struct Module {
+    const char* name;
+    const char* file;
 };
+constexpr Module kModules[] = {{"sdl", "affichage_sdl.so"}};
 
 const Backend* gChoisi = nullptr;
+void* gModule = nullptr;
+std::string gTitre = "vek";
+int gEchelle = 0;
 
 bool affichageDisponible() {
     const char* x = std::getenv("DISPLAY");
@@ -32,25 +41,76 @@ bool affichageDisponible() {
     return (x && *x) || (w && *w);
 }
 
+const Backend* integre(std::string_view nom) {
+#if VEK_HAVE_WEB
+    if (nom == kBackendWeb.name) return &kBackendWeb;
+#endif
+    return nom == kBackendHeadless.name ? &kBackendHeadless : nullptr;
+}
+
+// The module's backend, or null (no such module, refused by the checks, another contract).
+const Backend* charger(std::string_view nom) {
+    for (const Module& m : kModules) {
+        if (nom != m.name) continue;
+        ModuleRefusal refus = ModuleRefusal::None;
+        void* module = moduleOpen(dataDirectory() + "/" + m.file, {kBackendCreateEntry}, &refus);
+        if (!module) return nullptr;
+        auto creer = reinterpret_cast<BackendCreate>(moduleSymbol(module, kBackendCreateEntry));
+        const Backend* b = creer ? creer(&backendHost()) : nullptr;
+        if (!b) {
+            moduleClose(module);
+            return nullptr;
+        }
+        gModule = module;
+        return b;
+    }
+    return nullptr;
+}
+
+void oublierModule() {
+    moduleClose(gModule);
+    gModule = nullptr;
+}
+
+bool ouvrir(const Backend* b) {
+    if (b->setTitle) b->setTitle(gTitre.c_str());
+    if (b->setScale) b->setScale(gEchelle);
+    return b->open();
+}
+
+// One name of the list: the backend opened, or null with the reason on standard error.
+const Backend* essayer(std::string_view nom) {
+    const Backend* b = integre(nom);
+    const bool module = b == nullptr;
+    if (module) b = charger(nom);
+    if (b && ouvrir(b)) return b;
+    const int n = static_cast<int>(nom.size());
+    if (b)
+        std::fprintf(stderr, "vek: display backend '%.*s' cannot start here\n", n, nom.data());
+    else
+        std::fprintf(stderr, "vek: display backend '%.*s' unavailable\n", n, nom.data());
+    if (module && b) oublierModule();
+    return nullptr;
+}
+
+// The first backend of the list that opens; headless otherwise. Without a list: the window when
+// a display is there.
 const Backend* choisir() {
     const char* demande = std::getenv("VEK_AFFICHAGE");
-    if (demande && *demande) {
-        for (const Backend* b : kBackends) {
-            if (std::strcmp(b->name, demande) != 0) continue;
-            if (b->open()) return b;
-            std::fprintf(stderr, "vek: display backend '%s' cannot start here, running headless\n",
-                         demande);
-            break;
+    std::string_view liste = demande && *demande ? demande : affichageDisponible() ? "sdl" : "";
+    const bool silencieux = !(demande && *demande);
+    while (!liste.empty()) {
+        const size_t fin = std::min(liste.find(','), liste.size());
+        const std::string_view nom = liste.substr(0, fin);
+        liste.remove_prefix(std::min(fin + 1, liste.size()));
+        if (nom == kBackendHeadless.name) break;
+        if (silencieux) { // the default: the window when it can, quietly headless otherwise
+            const Backend* b = charger(nom);
+            if (b && ouvrir(b)) return b;
+            if (b) oublierModule();
+            continue;
         }
-        bool connu = false;
-        for (const Backend* b : kBackends) connu = connu || std::strcmp(b->name, demande) == 0;
-        if (!connu)
-            std::fprintf(stderr, "vek: unknown display backend '%s', running headless\n", demande);
-    } else if (affichageDisponible()) {
-        for (const Backend* b : kBackends) {
-            if (b == &kBackendHeadless) break;
-            if (b->open()) return b;
-        }
+        if (const Backend* b = essayer(nom)) return b;
     }
     kBackendHeadless.open();
     return &kBackendHeadless;
@@ -72,14 +132,37 @@ void backendSettle() {
 }
 
 void backendLetGo() {
-#if VEK_HAVE_SDL
-    if (gChoisi == &kBackendSdl) sdlLetGo();
-#endif
+    if (gChoisi && gChoisi->letGo) gChoisi->letGo();
 }
 
 void backendReset() {
     if (gChoisi) gChoisi->close();
     gChoisi = nullptr;
+    oublierModule();
+}
+
+const BackendHost& backendHost() {
+    static const BackendHost hote{
+        kBackendLayout, &videoMemory(), videoRender,    sdlKeyDown,         sdlKeyUp,
+        sdlText,        sdlDeliverKeys, mouseEvent,     mousePointerVisible,
+    };
+    return hote;
+}
+
+void backendNoInput() {
+    if (gChoisi == nullptr || gChoisi == &kBackendHeadless) scriptEpuise();
+    std::fputs("\nvek: la fenetre a ete fermee; fin du programme.\n", stderr);
+    processExit(kExitNoInput);
+}
+
+void windowSetTitle(const char* titre) {
+    gTitre = titre ? titre : "";
+    if (gChoisi && gChoisi->setTitle) gChoisi->setTitle(gTitre.c_str());
+}
+
+void windowSetScale(int facteur) {
+    gEchelle = facteur < 0 ? 0 : facteur;
+    if (gChoisi && gChoisi->setScale) gChoisi->setScale(gEchelle);
 }
 
 } // namespace plat

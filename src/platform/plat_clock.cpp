@@ -84,7 +84,7 @@ void clockWait(uint32_t ticks) {
         if (maintenant >= fin) return;
         int ms = msPour(fin - maintenant);
         // The pump keeps a window alive; when it returns early (an event came) the loop sleeps on.
-        if (!backend().pump(ms)) dormir(ms);
+        if (backend().pump(ms) == PumpResult::Never) dormir(ms);
     }
 }
 

@@ -32,7 +32,7 @@ bool retirer(uint16_t* code) {
 bool attendre(uint16_t* code) {
     for (;;) {
         if (retirer(code)) return true;
-        if (!backend().pump(kAttenteMs) && nombre == 0) return false;
+        if (backend().pump(kAttenteMs) == PumpResult::Never && nombre == 0) return false;
     }
 }
 

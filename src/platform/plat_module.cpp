@@ -113,6 +113,29 @@ const char* moduleRefusalText(ModuleRefusal refus) {
     return "?";
 }
 
+namespace {
+
+std::string parFd(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The loader also knows a loaded module by the name it was opened under: the number of a
+// descriptor closed since (another module's) would give that module back instead of this file.
+// The descriptor moves to a number whose name no loaded module has; when every number gives a
+// module back, it is this file itself, loaded already, which is the one wanted.
+int numeroLibre(int fd) {
+    for (int essai = 0; essai < 16; ++essai) {
+        void* deja = dlopen(parFd(fd).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        if (deja == nullptr) return fd;
+        dlclose(deja);
+        const int autre = fcntl(fd, F_DUPFD_CLOEXEC, fd + 1);
+        if (autre < 0) return fd;
+        close(fd);
+        fd = autre;
+    }
+    return fd;
+}
+
+} // namespace
+
 void* moduleOpen(const std::string& chemin, std::initializer_list<const char*> entrees,
                  ModuleRefusal* refus) {
     // A name without a slash would make the loader search its own paths.
@@ -126,9 +149,9 @@ void* moduleOpen(const std::string& chemin, std::initializer_list<const char*> e
     *refus = verifier(fd, nom, entrees);
     void* module = nullptr;
     if (*refus == ModuleRefusal::None) {
+        fd = numeroLibre(fd);
         // The loader opens the descriptor's own file, whatever has become of the name.
-        std::string parFd = "/proc/self/fd/" + std::to_string(fd);
-        module = dlopen(parFd.c_str(), RTLD_NOW | RTLD_LOCAL);
+        module = dlopen(parFd(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr) *refus = ModuleRefusal::Loader;
     }
     close(fd);

@@ -6,7 +6,7 @@
 #include "base/base.h"
 #include "champs_fixture.h"
 #include "mm/mm.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 #include "screens/screens.h"
 
 namespace champtest {

@@ -13,7 +13,7 @@
 #include "kernel/kernel.h"
 #include "kernel/vekcfg.h"
 #include "pgtext.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 #include "platform/plat_speaker.h"
 #include "screens/screens.h"
 #include "testsupport.h"

@@ -8,7 +8,7 @@
 #include "input/input.h"
 #include "mm/mm.h"
 #include "pgtext.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 #include "platform/plat_backend.h"
 #include "platform/plat_memory.h"
 #include "platform/plat_speaker.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "input/input.h"
-#include "platform/backends.h"
+#include "platform/plat_backend.h"
 #include "platform/plat_console.h"
 #include "platform/plat_interlude.h"
 #include "platform/plat_process.h"
@@ -214,10 +214,10 @@ TEST_F(InterludeFenetre, OutputIsShownWhileTheApplicationRuns) {
     ASSERT_EQ(ouvrir("TEXTE", kFenetre), 0);
     FluxReels flux;
     EXPECT_EQ(cmd("TXT"), 0);
-    const unsigned avant = plat::sdlFramesShown();
+    const unsigned avant = plat::backend().framesShown();
     std::printf("calcul en cours\n");
     plat::interludeSync();
-    EXPECT_GT(plat::sdlFramesShown(), avant);
+    EXPECT_GT(plat::backend().framesShown(), avant);
     EXPECT_TRUE(ecranContient("calcul en cours"));
     EXPECT_EQ(cmd("REA"), 0);
     EXPECT_EQ(plat::videoMemory().mode, plat::kVideoGraphics);

@@ -14,7 +14,7 @@
 #include "aides.h"
 #include "diskerror/diskerror.h"
 #include "input/input.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 #include "platform/plat_files.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_speaker.h"

@@ -11,7 +11,7 @@
 
 #include "diskerror/diskerror.h"
 #include "input/input.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 #include "platform/plat_files.h"
 
 namespace ecrtest {

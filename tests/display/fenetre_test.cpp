@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "platform/backends.h"
 #include "platform/plat_backend.h"
 
 namespace afftest {
@@ -50,7 +49,7 @@ class Fenetre : public AffTest {
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("SDL_RENDER_DRIVER");
     }
-    static unsigned images() { return plat::sdlFramesShown(); }
+    static unsigned images() { return plat::backend().framesShown(); }
 };
 
 TEST_F(Fenetre, CommandReturnShowsWhatWasDrawn) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "input/input.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 #include "platform/plat_backend.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_keyboard.h"

@@ -11,8 +11,10 @@
 
 #include "input/input.h"
 #include "platform/input_sdl.h"
+#include "platform/plat_backend.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_mouse.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -196,6 +198,7 @@ TEST(SdlClavier, KeysWithoutBiosCodesGiveNothing) {
 // kernel has read the buffer the next pump hands the rest over.
 TEST(SdlPompe, KeysWaitingForRoomDoNotCutASleepShort) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    plat::windowAttach(&plat::backendHost()); // the window's pump, without a window
     plat::keyClear();
     plat::sdlPump(0);
     for (int i = 0; i < 20; ++i) {
@@ -228,6 +231,7 @@ TEST(SdlPompe, KeysWaitingForRoomDoNotCutASleepShort) {
 // seeing the button held and auto-repeat it).
 TEST(SdlPompe, ManyMovementsBetweenTwoPumpsKeepTheRelease) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    plat::windowAttach(&plat::backendHost()); // the window's pump, without a window
     plat::mouseSetPresent(true);
     SOURISFIN();
     SOURISINIT();

@@ -9,7 +9,7 @@
 
 #include "base/base.h"
 #include "kernel/kernel.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 #include "testsupport.h"
 
 namespace {

@@ -82,6 +82,22 @@ TEST_F(Module, EitherHashTableAndTheLoadersOwnRefusal) {
     EXPECT_EQ(ouvrir("m/manque.so"), ModuleRefusal::Loader);
 }
 
+// Two module files loaded at once (a driver and a display module) are two modules, although
+// the descriptor each was loaded through had the same number.
+TEST_F(Module, ModulesLoadedOneAfterTheOtherStayApart) {
+    poser("a/essai.so");
+    poser("b/essai.so");
+    ModuleRefusal refus = ModuleRefusal::Loader;
+    void* a = plat::moduleOpen("a/essai.so", {"vekEssaiEntree"}, &refus);
+    ASSERT_NE(a, nullptr);
+    void* b = plat::moduleOpen("b/essai.so", {"vekEssaiEntree"}, &refus);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_NE(plat::moduleSymbol(a, "vekEssaiDonnee"), plat::moduleSymbol(b, "vekEssaiDonnee"));
+    plat::moduleClose(b);
+    plat::moduleClose(a);
+}
+
 TEST_F(Module, AFileThatLacksTheEntriesNeverRunsItsCode) {
     poser("m/essai.so");
     // A variable of that name is no entry, and every entry asked for must be there.

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "input/input.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 
 namespace ecrtest {
 namespace {

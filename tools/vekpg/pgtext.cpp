@@ -11,7 +11,7 @@
 
 #include "base/base.h"
 #include "input/input.h"
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 #include "platform/plat_charset.h"
 #include "screens/formats.h"
 #include "screens/records.h"

@@ -192,8 +192,8 @@ void presenter() {
     if (ecoule >= std::chrono::milliseconds(kIntervalleMs)) envoyerImage(false);
 }
 
-bool pomper(int timeoutMs) {
-    if (g == nullptr || !g->ouvert) return true;
+PumpResult pomper(int timeoutMs) {
+    if (g == nullptr || !g->ouvert) return PumpResult::Timeout;
     envoyerImage(false);
     // Keys still waiting for room are not news: the wait sleeps as asked.
     bool entree = traiterRecus(0);
@@ -207,7 +207,7 @@ bool pomper(int timeoutMs) {
     }
     envoyerImage(false);
     // A page can always come (back): input is never over.
-    return true;
+    return entree ? PumpResult::Input : PumpResult::Timeout;
 }
 
 void montrer() {
@@ -218,7 +218,7 @@ void montrer() {
 
 } // namespace
 
-const Backend kBackendWeb{"web", ouvrir, fermer, presenter, pomper, montrer};
+const Backend kBackendWeb{"web", ouvrir, fermer, presenter, pomper, montrer, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 } // namespace plat
 

@@ -1,6 +1,6 @@
 // The headless input script: a text file of user actions (keys, typed text, mouse, clock steps,
 // screenshots) that the headless backend's pump carries out while the kernel waits.
-#include "platform/input_script.h"
+#include "platform/headless/input_script.h"
 
 #include <cctype>
 #include <cmath>

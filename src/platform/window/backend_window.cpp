@@ -2,8 +2,7 @@
 // high-DPI screens), as close to the 4:3 shape of the original monitor as whole factors allow
 // (each axis has its own factor: 640 x 200 becomes 1280 x 800, 640 x 350 becomes 1280 x 700),
 // through one streaming texture updated only when something changed, at most about 60 times a
-// second. Input is the input layer's (sdlPump).
-#if VEK_HAVE_SDL
+// second. Built as its own module (loaded on demand); its input is in events_window.cpp.
 #include <SDL.h>
 
 #include <algorithm>
@@ -14,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends.h"
-#include "platform/input_sdl.h"
-#include "platform/plat_video.h"
+#include "platform/window/window.h"
 
 namespace plat {
 namespace {
@@ -102,7 +99,7 @@ void ajusterFenetre(int w, int h) {
 
 void dessiner() {
     int w = 0, h = 0;
-    videoRender(g.rgb.data(), &w, &h);
+    windowHost().render(g.rgb.data(), &w, &h);
     if (w != g.largeur || h != g.hauteur) {
         g.largeur = w;
         g.hauteur = h;
@@ -124,7 +121,7 @@ void dessiner() {
     SDL_RenderCopy(g.rendu, g.texture, &source, &cible);
     SDL_RenderPresent(g.rendu);
     ++g.images;
-    g.montre = videoMemory().changes;
+    g.montre = windowHost().video->changes;
     g.enAttente = false;
     g.aRedessiner = false;
 }
@@ -197,7 +194,7 @@ bool ouvrir() {
 // shown from here, once per interval, so that a drawing never appears half done at its first call.
 void presenter() {
     if (!g.rendu) return;
-    if (videoMemory().changes == g.montre && !g.aRedessiner) return;
+    if (windowHost().video->changes == g.montre && !g.aRedessiner) return;
     const uint32_t maintenant = SDL_GetTicks();
     if (!g.enAttente) {
         g.enAttente = true;
@@ -209,44 +206,38 @@ void presenter() {
 }
 
 void montrer() {
-    if (g.rendu && (videoMemory().changes != g.montre || g.aRedessiner)) dessiner();
+    if (g.rendu && (windowHost().video->changes != g.montre || g.aRedessiner)) dessiner();
 }
 
-bool pomper(int timeoutMs) {
+PumpResult pomper(int timeoutMs) {
     montrer();
-    bool vivant = sdlPump(timeoutMs);
+    const PumpResult r = sdlPump(timeoutMs);
     montrer();
-    return vivant;
+    return r;
 }
 
-} // namespace
-
-const Backend kBackendSdl{"sdl", ouvrir, fermer, presenter, pomper, montrer};
-
-unsigned sdlFramesShown() { return g.images; }
-
-void sdlLetGo() {
-    if (g.rendu && SDL_GL_GetCurrentContext() != nullptr) SDL_GL_MakeCurrent(g.fenetre, nullptr);
-}
-
-void windowSetTitle(const char* titre) {
+void titrer(const char* titre) {
     gTitre = titre;
     if (g.fenetre) SDL_SetWindowTitle(g.fenetre, titre);
 }
 
-void windowSetScale(int facteur) {
+void mettreAEchelle(int facteur) {
     gEchelle = facteur < 0 ? 0 : facteur;
     if (g.fenetre && g.largeur > 0) ajusterFenetre(g.largeur, g.hauteur);
 }
 
-} // namespace plat
-#else
-#include "platform/backends.h"
+unsigned images() { return g.images; }
 
-namespace plat {
-unsigned sdlFramesShown() { return 0; }
-void sdlLetGo() {}
-void windowSetTitle(const char*) {}
-void windowSetScale(int) {}
+// The calling thread lets go of the window's drawing context, so that another thread may draw
+// next; the next drawing call takes it again on its own thread.
+void lacher() {
+    if (g.rendu && SDL_GL_GetCurrentContext() != nullptr) SDL_GL_MakeCurrent(g.fenetre, nullptr);
+}
+
+} // namespace
+
+const Backend kBackendWindow{"sdl",       ouvrir,      fermer, presenter, pomper,        montrer,
+                             windowBeep, windowSilence, titrer, mettreAEchelle, images,
+                             lacher};
+
 } // namespace plat
-#endif
