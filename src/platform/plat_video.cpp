@@ -123,11 +123,23 @@ void videoRender(uint8_t* rgb, int* largeur, int* hauteur) {
     for (int i = 0; i < n; ++i) std::memcpy(rgb + 3 * i, palette[indices[i]], 3);
 }
 
+// The screen as a 4-bit palette PNG: the sixteen colours of the mode, two pixels a byte, rows
+// unfiltered (a palette image compresses best so, and is written several times faster than the
+// same screen in 24-bit colour).
 bool videoScreenshot(const char* path) {
     if (!path) return false;
-    std::vector<uint8_t> rgb(size_t(kVideoMaxWidth) * kVideoMaxHeight * 3);
+    static uint8_t indices[kVideoMaxWidth * kVideoMaxHeight];
+    uint8_t palette[16][3];
     int w = 0, h = 0;
-    videoRender(rgb.data(), &w, &h);
+    videoRenderIndexed(indices, &w, &h, palette);
+    const size_t pas = (size_t(w) + 1) / 2;
+    std::vector<uint8_t> paires(pas * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* source = indices + size_t(y) * w;
+        uint8_t* ligne = paires.data() + size_t(y) * pas;
+        for (int x = 0; x < w; x += 2)
+            ligne[x / 2] = uint8_t(source[x] << 4 | (x + 1 < w ? source[x + 1] & 15 : 0));
+    }
     FILE* f = std::fopen(path, "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -138,7 +150,9 @@ bool videoScreenshot(const char* path) {
         return false;
     }
     std::vector<png_bytep> lignes(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) lignes[size_t(y)] = rgb.data() + size_t(y) * w * 3;
+    for (int y = 0; y < h; ++y) lignes[size_t(y)] = paires.data() + size_t(y) * pas;
+    png_color couleurs[16];
+    for (int i = 0; i < 16; ++i) couleurs[i] = {palette[i][0], palette[i][1], palette[i][2]};
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
@@ -146,8 +160,10 @@ bool videoScreenshot(const char* path) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 4, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, couleurs, 16);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     png_write_image(png, lignes.data());
     png_write_end(png, nullptr);
