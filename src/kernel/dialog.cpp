@@ -108,6 +108,10 @@ int16_t DLGPAS(int16_t mode) {
         MONTRERCURSEURS(1);
         etat.pointeurMontre = true;
     }
+    // "INI" sets the flag without showing anything: after "FIN" and "INI" the nesting count may
+    // still hold the hides of the dialogs before, and the step would wait with the pointer and
+    // the caret hidden. Extra shows are absorbed at 0, so this only makes up for those.
+    while (CURSEURSIMBRICATION() < 0) MONTRERCURSEURS(1);
     VekEchange& e = ECHANGE();
     e.commande_sortie[0] = '\0';
     e.touche_sortie[0] = '\0';

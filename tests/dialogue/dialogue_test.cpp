@@ -12,6 +12,7 @@
 #include "kernel/dialog_interne.h"
 #include "mm/mm.h"
 #include "platform/plat_keyboard.h"
+#include "platform/plat_mouse.h"
 #include "screens/screens.h"
 
 namespace dlgtest {
@@ -238,6 +239,28 @@ TEST_F(Dialogue, ButtonHeldWhenTheScriptEndsEndsTheProgram) {
         EXPECT_EXIT(dialogue("appui " + appui + "\n"),
                     ::testing::ExitedWithCode(plat::kExitNoInput), "")
             << appui;
+}
+
+// The pointer and the caret are shown while a step waits, also once the application has ended
+// and started the kernel again, and after dialogs and single steps of every kind.
+TEST_F(Dialogue, PointerAndCaretShownDuringStepsAfterARestart) {
+    for (int session = 0; session < 3; ++session) {
+        SCOPED_TRACE("session " + std::to_string(session));
+        if (session > 0) {
+            ASSERT_EQ(cmd("FIN"), 0);
+            ASSERT_EQ(cmd("INI"), 0);
+        }
+        ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+        script("");
+        for (const char* suite : {"touche F1\n", "", "touche F2\n"}) {
+            if (suite[0] != '\0') EXPECT_NE(dialogue(suite), "");
+            EXPECT_EQ(cmd("SUR"), 0);
+            EXPECT_STREQ(bloc.commande_sortie, "");
+            EXPECT_EQ(CURSEURSIMBRICATION(), 0) << "after " << suite;
+            EXPECT_TRUE(plat::mousePointerVisible());
+        }
+        EXPECT_EQ(dialogue("touche F3\n"), "TOU F3"); // the session ends after a dialog
+    }
 }
 
 TEST_F(Dialogue, HoldingARepeatingButtonRepeatsItsExitCommand) {
