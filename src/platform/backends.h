@@ -1,5 +1,5 @@
-// The display backends built into the kernel (private to the platform); the window backend is a
-// module (platform/window).
+// The display backends built into the kernel (private to the platform); the window and browser
+// backends are modules (platform/window, platform/web).
 #pragma once
 
 #include "platform/plat_backend.h"
@@ -8,9 +8,5 @@ namespace plat {
 
 // No window: the video memory is only kept (screenshots, tests); input from the input script.
 extern const Backend kBackendHeadless;
-#if VEK_HAVE_WEB
-// The screen served to a web page (VEK_WEB); input from the page.
-extern const Backend kBackendWeb;
-#endif
 
 } // namespace plat

@@ -28,7 +28,7 @@ struct Module {
     const char* name;
     const char* file;
 };
-constexpr Module kModules[] = {{"sdl", "affichage_sdl.so"}};
+constexpr Module kModules[] = {{"sdl", "affichage_sdl.so"}, {"web", "affichage_web.so"}};
 
 const Backend* gChoisi = nullptr;
 void* gModule = nullptr;
@@ -42,9 +42,6 @@ bool affichageDisponible() {
 }
 
 const Backend* integre(std::string_view nom) {
-#if VEK_HAVE_WEB
-    if (nom == kBackendWeb.name) return &kBackendWeb;
-#endif
     return nom == kBackendHeadless.name ? &kBackendHeadless : nullptr;
 }
 
@@ -143,8 +140,8 @@ void backendReset() {
 
 const BackendHost& backendHost() {
     static const BackendHost hote{
-        kBackendLayout, &videoMemory(), videoRender,    sdlKeyDown,         sdlKeyUp,
-        sdlText,        sdlDeliverKeys, mouseEvent,     mousePointerVisible,
+        kBackendLayout, &videoMemory(), videoRender, videoRenderIndexed, sdlKeyDown, sdlKeyUp,
+        sdlText,        sdlDeliverKeys, mouseEvent,  mousePointerVisible,
     };
     return hote;
 }

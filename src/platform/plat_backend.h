@@ -43,12 +43,14 @@ struct Backend {
 // What the kernel lends a display module; valid until the module is closed. Input flows one way:
 // into the keyboard buffer (through the keyboard translation of SDL key and text events) and the
 // mouse handler, so a module reaches nothing else of the kernel.
-constexpr uint32_t kBackendLayout = 0x56420003; // changes whenever Backend or BackendHost changes
+constexpr uint32_t kBackendLayout = 0x56420004; // changes whenever Backend or BackendHost changes
 struct BackendHost {
     uint32_t layout;          // the kernel's kBackendLayout
     const VideoMemory* video; // what to show; the module never writes it
     // The screen as packed RGB rows (at most kVideoMaxWidth x kVideoMaxHeight) and its size.
     void (*render)(uint8_t* rgb, int* width, int* height);
+    // The same as colour indices (one byte a pixel) with the palette they are shown in.
+    void (*renderIndexed)(uint8_t* indices, int* width, int* height, uint8_t palette[16][3]);
     // SDL key events (SDL_Scancode, SDL_Keycode, SDL_Keymod) and text events (UTF-8).
     void (*keyDown)(int scancode, int32_t keycode, uint16_t mod);
     void (*keyUp)(int scancode, int32_t keycode, uint16_t mod);

@@ -8,18 +8,11 @@ namespace plat {
 namespace {
 
 std::vector<Beep> enregistrement;
-SpeakerSink gSink = nullptr;
 
 } // namespace
 
-void speakerSetSink(SpeakerSink sink) { gSink = sink; }
-
 void speakerBeep(uint16_t divisor, uint16_t ticks) {
     enregistrement.push_back({divisor, ticks});
-    if (gSink) {
-        gSink(divisor, ticks);
-        return;
-    }
     const Backend& b = backend();
     if (b.beep) b.beep(divisor, ticks);
 }

@@ -17,9 +17,6 @@ struct Beep {
 void speakerBeep(uint16_t divisor, uint16_t ticks);
 void speakerStop();
 const std::vector<Beep>& speakerRecorded();
-// A display backend that plays sound itself (the browser's page) takes the tones instead.
-using SpeakerSink = void (*)(uint16_t divisor, uint16_t ticks);
-void speakerSetSink(SpeakerSink sink);
 void speakerClearRecord();
 
 } // namespace plat

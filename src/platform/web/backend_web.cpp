@@ -1,7 +1,7 @@
 // The browser display backend: the kernel serves its screen to a web page (VEK_WEB, default
 // 127.0.0.1:8080) and takes the page's keys and mouse as the window backend takes SDL's. Frames go
-// out when drawing settles, at most about 60 a second, as the rectangles that changed.
-#if VEK_HAVE_WEB
+// out when drawing settles, at most about 60 a second, as the rectangles that changed. A module of
+// its own: it sees the kernel only through the host table.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -10,13 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends.h"
-#include "platform/input_keys.h"
-#include "platform/input_sdl.h"
-#include "platform/plat_keyboard.h"
 #include "platform/plat_mouse.h"
-#include "platform/plat_speaker.h"
 #include "platform/plat_video.h"
+#include "platform/web/web.h"
 #include "platform/web/web_ecran.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_serveur.h"
@@ -27,11 +23,9 @@ namespace {
 constexpr int kIntervalleMs = 16;
 
 struct Etat {
+    const BackendHost* hote = nullptr;
     web::Serveur serveur;
     web::Encodeur encodeur;
-    SdlKeyTranslator clavier;
-    std::vector<uint16_t> enAttente; // keys waiting for room in the keyboard buffer
-    size_t prochain = 0;
     uint32_t montre = 0xFFFFFFFF; // change count last sent
     std::chrono::steady_clock::time_point dernierEnvoi{};
     int16_t x = 0, y = 0;
@@ -43,7 +37,7 @@ Etat* g = nullptr;
 web::Image imageActuelle() {
     web::Image im;
     im.indices.resize(size_t(kVideoMaxWidth) * kVideoMaxHeight);
-    videoRenderIndexed(im.indices.data(), &im.largeur, &im.hauteur, im.palette);
+    g->hote->renderIndexed(im.indices.data(), &im.largeur, &im.hauteur, im.palette);
     im.indices.resize(size_t(im.largeur) * size_t(im.hauteur));
     return im;
 }
@@ -58,7 +52,7 @@ void envoyerImage(bool force) {
     } else if (g->serveur.enAttente() > 0) {
         return;
     }
-    const uint32_t changes = videoMemory().changes;
+    const uint32_t changes = g->hote->video->changes;
     if (!force && changes == g->montre) return;
     g->montre = changes;
     g->dernierEnvoi = std::chrono::steady_clock::now();
@@ -71,7 +65,7 @@ void souris(const std::vector<uint8_t>& m) {
     if (m.size() != 7) return;
     const uint8_t genre = m[1], bouton = m[2];
     const int16_t x = int16_t(mot(m, 3)), y = int16_t(mot(m, 5));
-    const VideoMemory& v = videoMemory();
+    const VideoMemory& v = *g->hote->video;
     const int largeur = v.mode == kVideoGraphics ? v.width : kTextColumns * 8;
     const int hauteur = v.mode == kVideoGraphics ? v.height : kTextRows * 16;
     if (x < 0 || y < 0 || x >= largeur || y >= hauteur || bouton > 1 || genre > 2) return;
@@ -88,26 +82,21 @@ void souris(const std::vector<uint8_t>& m) {
     g->x = x;
     g->y = y;
     g->boutons = boutons;
-    if (conditions != 0) mouseEvent(conditions, boutons, x, y);
+    if (conditions != 0) g->hote->mouseEvent(conditions, boutons, x, y);
 }
 
-void touche(const std::vector<uint8_t>& m, bool bas, std::vector<uint16_t>& codes) {
+void touche(const std::vector<uint8_t>& m, bool bas) {
     if (m.size() != 9) return;
     const int scancode = mot(m, 1);
     const int32_t symbole = int32_t(uint32_t(mot(m, 3)) | (uint32_t(mot(m, 5)) << 16));
     const uint16_t mod = mot(m, 7);
-    if (bas)
-        g->clavier.keyDown(scancode, symbole, mod, codes);
-    else
-        g->clavier.keyUp(scancode, symbole, mod, codes);
-    keySetShiftState(SdlKeyTranslator::shiftState(mod));
+    (bas ? g->hote->keyDown : g->hote->keyUp)(scancode, symbole, mod);
 }
 
 // The page's messages: keys into the keyboard buffer, mouse events to the driver. Anything
 // malformed is dropped.
 bool traiterRecus(int attenteMs) {
     bool entree = false;
-    std::vector<uint16_t> codes;
     std::deque<std::vector<uint8_t>> recus;
     g->serveur.recevoir(attenteMs, recus);
     while (!recus.empty()) {
@@ -117,11 +106,13 @@ bool traiterRecus(int attenteMs) {
         switch (m[0]) {
         case web::kMsgKeyDown:
         case web::kMsgKeyUp:
-            touche(m, m[0] == web::kMsgKeyDown, codes);
+            touche(m, m[0] == web::kMsgKeyDown);
+            entree = true;
             break;
         case web::kMsgText: {
             const std::string texte(m.begin() + 1, m.begin() + std::min<size_t>(m.size(), 64));
-            g->clavier.text(texte.c_str(), codes);
+            g->hote->text(texte.c_str());
+            entree = true;
             break;
         }
         case web::kMsgMouse:
@@ -136,15 +127,8 @@ bool traiterRecus(int attenteMs) {
             break;
         }
     }
-    if (!codes.empty()) {
-        g->enAttente.insert(g->enAttente.end(), codes.begin(), codes.end());
-        entree = true;
-    }
-    if (keysIntoBuffer(g->enAttente, &g->prochain)) entree = true;
-    if (g->prochain == g->enAttente.size()) {
-        g->enAttente.clear();
-        g->prochain = 0;
-    }
+    // Keys typed ahead wait in the kernel's queue for room in the keyboard buffer.
+    if (g->hote->deliverKeys()) entree = true;
     return entree;
 }
 
@@ -159,13 +143,12 @@ void bip(uint16_t diviseur, uint16_t ticks) {
 void fermer();
 
 bool ouvrir() {
-    if (g != nullptr && g->ouvert) return true;
-    if (g == nullptr) g = new Etat;
+    if (g == nullptr || g->hote == nullptr) return false;
+    if (g->ouvert) return true;
     const char* adresse = std::getenv("VEK_WEB");
     if (!g->serveur.demarrer(adresse && *adresse ? adresse : "127.0.0.1:8080", std::string(kPageWeb)))
         return false;
     g->ouvert = true;
-    speakerSetSink(bip);
     std::fprintf(stderr, "vek: the screen is served at %s\n", g->serveur.url().c_str());
     static bool enregistre = false;
     if (!enregistre) std::atexit(fermer);
@@ -180,7 +163,6 @@ void fermer() {
     g->serveur.envoyer(web::messageFin("L'application est terminée."));
     g->serveur.fermerPage("L'application est terminée.");
     g->serveur.arreter();
-    speakerSetSink(nullptr);
     g->ouvert = false;
     g->encodeur.oublier();
     g->montre = 0xFFFFFFFF;
@@ -218,8 +200,12 @@ void montrer() {
 
 } // namespace
 
-const Backend kBackendWeb{"web", ouvrir, fermer, presenter, pomper, montrer, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const Backend kBackendWeb{"web", ouvrir, fermer, presenter, pomper, montrer, bip,
+                          nullptr, nullptr, nullptr, nullptr, nullptr};
+
+void webAttach(const BackendHost* hote) {
+    if (g == nullptr) g = new Etat;
+    g->hote = hote;
+}
 
 } // namespace plat
-
-#endif // VEK_HAVE_WEB

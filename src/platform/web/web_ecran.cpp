@@ -1,6 +1,5 @@
 // The browser display's screen messages: changed tiles merged into rectangles, compressed with
 // zlib (the page inflates them with the browser's own DecompressionStream).
-#if VEK_HAVE_WEB
 #include "platform/web/web_ecran.h"
 
 #include <zlib.h>
@@ -138,5 +137,3 @@ std::vector<uint8_t> messageFin(const std::string& texte) {
 }
 
 } // namespace plat::web
-
-#endif // VEK_HAVE_WEB

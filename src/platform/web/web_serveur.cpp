@@ -1,6 +1,5 @@
 // The browser display's server on libwebsockets: the page over HTTP, the screen and the input
 // over one WebSocket, both behind the URL's token; the socket also behind the page's Origin.
-#if VEK_HAVE_WEB
 #include "platform/web/web_serveur.h"
 
 #include <libwebsockets.h>
@@ -341,5 +340,3 @@ int Serveur::rappelSocket(lws* wsi, int raison, void* in, size_t len) {
 }
 
 } // namespace plat::web
-
-#endif // VEK_HAVE_WEB
