@@ -6,11 +6,14 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,6 +23,9 @@ namespace {
 
 // The largest module read for its symbol check (the sanitizer builds' drivers are the largest).
 constexpr off_t kModuleTailleMax = off_t(256) << 20;
+// Descriptor numbers tried for one load before it is given up (each one a name that an object
+// already loaded may carry).
+constexpr size_t kNumerosMax = 64;
 
 bool proprietaireSur(uid_t proprietaire) { return proprietaire == 0 || proprietaire == geteuid(); }
 
@@ -61,8 +67,8 @@ bool lireTout(int fd, off_t taille, std::vector<uint8_t>* octets) {
 }
 
 ModuleRefusal verifier(int fd, const std::string& chemin,
-                       std::initializer_list<const char*> entrees) {
-    struct stat s {};
+                       std::initializer_list<const char*> entrees, struct stat* fichier) {
+    struct stat& s = *fichier;
     if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) return ModuleRefusal::NotRegular;
     if (!proprietaireSur(s.st_uid)) return ModuleRefusal::Owner;
     if (s.st_mode & (S_IWGRP | S_IWOTH)) return ModuleRefusal::Writable;
@@ -85,6 +91,50 @@ ModuleRefusal verifier(int fd, const std::string& chemin,
                                                                : ModuleRefusal::NotModule;
     }
     return ModuleRefusal::None;
+}
+
+// True when the loaded 'module' maps the file 'fichier': its dynamic section lies in a mapping of
+// that device and inode (from /proc/self/maps).
+bool projette(void* module, const struct stat& fichier) {
+    link_map* carte = nullptr;
+    if (dlinfo(module, RTLD_DI_LINKMAP, &carte) != 0 || carte == nullptr) return false;
+    auto adresse = reinterpret_cast<uintptr_t>(carte->l_ld);
+    FILE* cartes = std::fopen("/proc/self/maps", "re");
+    if (cartes == nullptr) return false;
+    bool trouve = false;
+    unsigned long debut = 0, fin = 0, inode = 0;
+    unsigned majeur = 0, mineur = 0;
+    char ligne[PATH_MAX + 128];
+    while (!trouve && std::fgets(ligne, sizeof ligne, cartes) != nullptr) {
+        if (std::sscanf(ligne, "%lx-%lx %*s %*s %x:%x %lu", &debut, &fin, &majeur, &mineur,
+                        &inode) == 5 &&
+            adresse >= debut && adresse < fin)
+            trouve = true;
+    }
+    std::fclose(cartes);
+    return trouve && majeur == major(fichier.st_dev) && mineur == minor(fichier.st_dev) &&
+           inode == fichier.st_ino;
+}
+
+// Hands the file open on 'fd' to the loader through /proc/self/fd, i.e. that very file whatever
+// has become of its name. The loader first looks for an object already loaded under the name it
+// is given, and a descriptor number used for another module before (or the same file opened
+// through it) may still be such a name: the object it answers is kept only when it maps this
+// file; otherwise the file is tried again under another number.
+void* charger(int fd, const struct stat& fichier) {
+    std::vector<int> autres;
+    void* module = nullptr;
+    for (int numero = fd; numero >= 0 && autres.size() < kNumerosMax;) {
+        module = dlopen(("/proc/self/fd/" + std::to_string(numero)).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr || projette(module, fichier)) break;
+        dlclose(module);
+        module = nullptr;
+        numero = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        autres.push_back(numero);
+    }
+    for (int autre : autres)
+        if (autre >= 0) close(autre);
+    return module;
 }
 
 } // namespace
@@ -113,29 +163,6 @@ const char* moduleRefusalText(ModuleRefusal refus) {
     return "?";
 }
 
-namespace {
-
-std::string parFd(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-// The loader also knows a loaded module by the name it was opened under: the number of a
-// descriptor closed since (another module's) would give that module back instead of this file.
-// The descriptor moves to a number whose name no loaded module has; when every number gives a
-// module back, it is this file itself, loaded already, which is the one wanted.
-int numeroLibre(int fd) {
-    for (int essai = 0; essai < 16; ++essai) {
-        void* deja = dlopen(parFd(fd).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-        if (deja == nullptr) return fd;
-        dlclose(deja);
-        const int autre = fcntl(fd, F_DUPFD_CLOEXEC, fd + 1);
-        if (autre < 0) return fd;
-        close(fd);
-        fd = autre;
-    }
-    return fd;
-}
-
-} // namespace
-
 void* moduleOpen(const std::string& chemin, std::initializer_list<const char*> entrees,
                  ModuleRefusal* refus) {
     // A name without a slash would make the loader search its own paths.
@@ -146,12 +173,11 @@ void* moduleOpen(const std::string& chemin, std::initializer_list<const char*> e
         *refus = ModuleRefusal::Missing;
         return nullptr;
     }
-    *refus = verifier(fd, nom, entrees);
+    struct stat fichier {};
+    *refus = verifier(fd, nom, entrees, &fichier);
     void* module = nullptr;
     if (*refus == ModuleRefusal::None) {
-        fd = numeroLibre(fd);
-        // The loader opens the descriptor's own file, whatever has become of the name.
-        module = dlopen(parFd(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
+        module = charger(fd, fichier);
         if (module == nullptr) *refus = ModuleRefusal::Loader;
     }
     close(fd);

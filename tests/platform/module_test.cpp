@@ -82,20 +82,29 @@ TEST_F(Module, EitherHashTableAndTheLoadersOwnRefusal) {
     EXPECT_EQ(ouvrir("m/manque.so"), ModuleRefusal::Loader);
 }
 
-// Two module files loaded at once (a driver and a display module) are two modules, although
-// the descriptor each was loaded through had the same number.
-TEST_F(Module, ModulesLoadedOneAfterTheOtherStayApart) {
-    poser("a/essai.so");
-    poser("b/essai.so");
+// Modules loaded at once (drivers, display modules) are each their own file, although the
+// descriptor each was loaded through is free again once it is loaded and its number reused; the
+// same file opened again is the same module.
+TEST_F(Module, ModulesLoadedAtOnceStayApart) {
+    constexpr int kModules = 24;
+    std::vector<void*> modules;
     ModuleRefusal refus = ModuleRefusal::Loader;
-    void* a = plat::moduleOpen("a/essai.so", {"vekEssaiEntree"}, &refus);
-    ASSERT_NE(a, nullptr);
-    void* b = plat::moduleOpen("b/essai.so", {"vekEssaiEntree"}, &refus);
-    ASSERT_NE(b, nullptr);
-    EXPECT_NE(a, b);
-    EXPECT_NE(plat::moduleSymbol(a, "vekEssaiDonnee"), plat::moduleSymbol(b, "vekEssaiDonnee"));
-    plat::moduleClose(b);
-    plat::moduleClose(a);
+    for (int k = 0; k < kModules; ++k) {
+        std::string nom = "m" + std::to_string(k) + "/essai.so";
+        poser(nom);
+        modules.push_back(plat::moduleOpen(nom, {"vekEssaiEntree"}, &refus));
+        ASSERT_NE(modules.back(), nullptr) << nom;
+    }
+    for (int k = 0; k < kModules; ++k)
+        for (int j = 0; j < k; ++j) {
+            EXPECT_NE(modules[k], modules[j]) << k << " " << j;
+            EXPECT_NE(plat::moduleSymbol(modules[k], "vekEssaiDonnee"),
+                      plat::moduleSymbol(modules[j], "vekEssaiDonnee"));
+        }
+    void* encore = plat::moduleOpen("m0/essai.so", {"vekEssaiEntree"}, &refus);
+    EXPECT_EQ(encore, modules[0]);
+    plat::moduleClose(encore);
+    for (void* m : modules) plat::moduleClose(m);
 }
 
 TEST_F(Module, AFileThatLacksTheEntriesNeverRunsItsCode) {
@@ -202,8 +211,12 @@ TEST(ElfSymboles, DamagedTablesAreRefusedNotFollowed) {
         size_t decalage; // byte of the ELF header changed
         uint8_t valeur;
     } const cas[] = {
-        {"class", 4, 1}, {"byte order", 5, 2}, {"type", 16, 2}, {"machine", 18, 0xFF},
-        {"program header offset", 0x20 + 6, 0x7F}, {"program header size", 0x36, 0x20},
+        {"class", 4, 1},
+        {"byte order", 5, 2},
+        {"type", 16, 2},
+        {"machine", 18, 0xFF},
+        {"program header offset", 0x20 + 6, 0x7F},
+        {"program header size", 0x36, 0x20},
         {"program header count", 0x38 + 1, 0xFF},
     };
     for (const Cas& c : cas) {
