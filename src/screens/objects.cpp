@@ -37,6 +37,8 @@ bool nonInteractif(uint8_t type) {
 int16_t tester(const uint8_t* r, size_t reste, const ChaCriteres& c) {
     if (c.type != 0 && r[0] != c.type) return 0;
     if (c.interactifs && nonInteractif(r[0])) return 0;
+    // A search by name passes over the records of other names without decoding them.
+    if (c.nom && !CHANOMEGAL(r, reste, c.nom)) return 0;
     chaObjet.nom[0] = 0;
     chaObjet.touche[0] = 0;
     chaObjet.etat = 0xFF;

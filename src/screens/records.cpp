@@ -2,6 +2,7 @@
 // open. Nothing here touches the MM, so that the tools can decode screen files too.
 #include "screens/records.h"
 
+#include <algorithm>
 #include <cstring>
 
 ChaObjet chaObjet;
@@ -16,6 +17,22 @@ bool typeConnu(uint8_t type) {
     case kChaCadre:
     case kChaTexte:
     case kChaImage:
+    case kChaBouton:
+    case kChaZone:
+    case kChaSaisie:
+    case kChaCase:
+    case kChaChoix:
+    case kChaListe:
+    case kChaPoignee:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The types whose first field, after the frame, is a name.
+bool nomme(uint8_t type) {
+    switch (type) {
     case kChaBouton:
     case kChaZone:
     case kChaSaisie:
@@ -296,6 +313,21 @@ void CHALIREBORNE(const void* enregistrement, size_t reste) {
     auto r = static_cast<const uint8_t*>(enregistrement);
     if (reste == 0) return;
     decoder(r, finChamps(r, reste), chaObjet, chaIndiceLangue);
+}
+
+int16_t CHANOMEGAL(const void* enregistrement, size_t reste, const char* nom) {
+    auto r = static_cast<const uint8_t*>(enregistrement);
+    size_t i = 0;
+    // As the decoder reads it: right after the four frame words when they fit, up to the NUL, a
+    // line feed (variant 0) or the field end, cut to the view's capacity.
+    const uint16_t fin = reste > 0 && nomme(r[0]) ? finChamps(r, reste) : 0;
+    if (fin > kChaOffChamps) {
+        const uint8_t* octets = r + kChaOffChamps;
+        const size_t n = std::min<size_t>(fin - kChaOffChamps, kChaNom - 1);
+        for (; i < n && octets[i] != 0 && octets[i] != '\n'; ++i)
+            if (octets[i] != static_cast<uint8_t>(nom[i])) return 0;
+    }
+    return nom[i] == 0 ? 1 : 0;
 }
 
 int16_t CHALANGUE(char* destination, size_t room, const char* texte, int16_t n) {

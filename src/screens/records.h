@@ -105,6 +105,11 @@ void CHALIRE(const void* enregistrement);
 // from a stored word that may not name a record.
 void CHALIREBORNE(const void* enregistrement, size_t reste);
 
+// 1 when the name that CHALIREBORNE(record, reste) gives the record (empty for the types that
+// carry none) equals 'nom', else 0; only the name is read. Lets a search by name pass over the
+// other records without decoding them.
+int16_t CHANOMEGAL(const void* enregistrement, size_t reste, const char* nom);
+
 // Copies variant n (0-based, separated by line feeds) of a label into the destination (room bytes,
 // cut to the room): 1, or 0 when the label has no such variant and variant 0 was copied.
 int16_t CHALANGUE(char* destination, size_t room, const char* texte, int16_t n);

@@ -239,7 +239,9 @@ TEST_F(Champs, AccessStatesColoursAndScrolling) {
         SCOPED_TRACE(std::string(c.commande) + " " + c.donnees);
         EXPECT_EQ(cmd(c.commande, c.donnees), 0);
         EXPECT_EQ(etat(c.nom, c.n), c.etat);
-        if (std::strcmp(c.nom, "ZONE") != 0) EXPECT_EQ(couleur(c.nom, c.n), c.couleur);
+        if (std::strcmp(c.nom, "ZONE") != 0) {
+            EXPECT_EQ(couleur(c.nom, c.n), c.couleur);
+        }
     }
     const char* lignes[] = {"P", "Q", "R", "S", "T"};
     for (int i = 0; i < 5; ++i) ASSERT_EQ(cmd("REM LISTE." + std::to_string(i + 1), lignes[i]), 0);

@@ -291,5 +291,39 @@ TEST(DecodageCoupe, RecordShorterThanItsFrame) {
     EXPECT_EQ(chaObjet.offCouleur, 0);
 }
 
+// The name check made before a full decode gives the decoder's answer for every kind of record:
+// a name cut to the view, at a line feed or at the field end, and records that carry none.
+TEST(NomEgal, AgreesWithTheDecoder) {
+    const std::string long_(80, 'N');
+    struct Cas {
+        Octets octets;
+        size_t reste; // readable bytes; 0: all of them
+    };
+    const Cas cas[] = {
+        {Enregistrement('B').cadre(0, 0, 5, 1).texte("OK").octet(0).fin(), 0},
+        {Enregistrement('S').cadre(0, 0, 5, 1).texte(long_).octet(0).fin(), 0},
+        {Enregistrement('Z').cadre(0, 0, 5, 1).texte("AB\nCD").octet(0).fin(), 0},
+        {Enregistrement('L').cadre(0, 0, 5, 1).octets("LISTE").fin(), 0},
+        {Enregistrement('H').cadre(0, 0, 5, 1).texte("POIGNEE").fin(300), 14},
+        {Enregistrement('I').cadre(0, 0, 5, 1).texte("").octet(1).fin(), 0},
+        {{'C', 9, 0, 1, 0, 2, 0, 9, 0}, 0}, // shorter than its frame
+        {Enregistrement('T').cadre(0, 0, 5, 1).octet(1).octet(0).texte("TEXTE").fin(), 0},
+        {Enregistrement('X').cadre(0, 0, 5, 1).texte("NOM").fin(), 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(1, char(c.octets[0])));
+        auto copie = copieExacte(c.octets);
+        const size_t reste = c.reste ? c.reste : c.octets.size();
+        chaObjet.nom[0] = 0; // as a search presets it
+        CHALIREBORNE(copie.get(), reste);
+        const std::string nom = chaObjet.nom;
+        EXPECT_EQ(CHANOMEGAL(copie.get(), reste, nom.c_str()), 1) << nom;
+        EXPECT_EQ(CHANOMEGAL(copie.get(), reste, (nom + "X").c_str()), 0);
+        if (!nom.empty()) {
+            EXPECT_EQ(CHANOMEGAL(copie.get(), reste, nom.substr(1).c_str()), 0);
+        }
+    }
+}
+
 } // namespace
 } // namespace rectest
