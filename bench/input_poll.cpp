@@ -1,7 +1,8 @@
 // The event poll: CPU used by a dialog-style poll loop while nothing happens (the poll sleeps
 // until input or the next tick that matters), and the time from a key event arriving to its code
 // being readable through EVTLIRE and CLAVLIRE. The SDL cases need a display (run under
-// xvfb-run with VEK_AFFICHAGE=sdl); the direct case needs none.
+// xvfb-run with VEK_AFFICHAGE=sdl) and come with a plain SDL wait for the same event as their
+// baseline; the direct case needs none.
 #include <benchmark/benchmark.h>
 
 #if __has_include(<SDL.h>)
@@ -95,6 +96,37 @@ void BM_KeyEventToEvtlire(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeyEventToEvtlire)->Iterations(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The baseline of the one above, in the same process with the same window open: a plain
+// SDL_WaitEvent woken by the same key event posted by another thread. What the kernel adds on
+// top of it is its own share of the latency.
+void BM_SdlWaitBaseline(benchmark::State& state) {
+    if (!fenetre()) {
+        state.SkipWithError("needs the SDL backend: VEK_AFFICHAGE=sdl xvfb-run ...");
+        return;
+    }
+    SDL_Event e{};
+    while (SDL_PollEvent(&e)) {
+    }
+    for (auto _ : state) {
+        std::atomic<int64_t> envoi{0};
+        std::thread t([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            SDL_Event k{};
+            k.type = SDL_KEYDOWN;
+            k.key.keysym.scancode = SDL_SCANCODE_F1;
+            k.key.keysym.sym = SDLK_F1;
+            envoi = std::chrono::steady_clock::now().time_since_epoch().count();
+            SDL_PushEvent(&k);
+        });
+        while (SDL_WaitEvent(&e) && e.type != SDL_KEYDOWN) {
+        }
+        const int64_t fin = std::chrono::steady_clock::now().time_since_epoch().count();
+        t.join();
+        state.SetIterationTime(double(fin - envoi.load()) / 1e9);
+    }
+}
+BENCHMARK(BM_SdlWaitBaseline)->Iterations(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 #endif
 
 // Without any OS: a code put into the keyboard buffer, one poll that reports it, and its reading
