@@ -201,7 +201,12 @@ int ouvrirFd(const std::string& chemin, int drapeaux, mode_t droits) {
     // Non-blocking open so that a FIFO or device cannot hang the call; only regular files are
     // DOS files.
     int fd = open(chemin.c_str(), drapeaux | O_CLOEXEC | O_NONBLOCK, droits);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        // Only a special file answers ENXIO to an open (a socket, a device without its driver):
+        // no DOS file, refused as the others below rather than taken for a drive not ready.
+        if (errno == ENXIO) errno = EACCES;
+        return -1;
+    }
     struct stat s {};
     // A file opened without following links must also have no other name: a hard link would
     // lead there as surely as a symbolic one.

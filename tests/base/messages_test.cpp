@@ -15,7 +15,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +108,34 @@ TEST_F(Messages, LogIsNeverWrittenThroughALink) {
     umask(avant);
     EXPECT_EQ(dir.read("NEUF.ERR"), "nouveau");
     EXPECT_EQ(fs::status("NEUF.ERR").permissions(), fs::perms(0644));
+}
+
+int appelsBoite = 0;
+uint8_t compterBoite(uint8_t, uint8_t, uint16_t) {
+    ++appelsBoite;
+    return 3; // fail
+}
+
+// A FIFO or a socket planted under the log's name is no file at all: the log is not written, the
+// open neither hangs nor reports a drive not ready through the disk error handler.
+TEST_F(Messages, ALogThatIsNoFileIsSilent) {
+    ASSERT_EQ(mkfifo("FIFO.ERR", 0644), 0);
+    int prise = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(prise, 0);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    std::snprintf(adresse.sun_path, sizeof adresse.sun_path, "%s", "PRISE.ERR");
+    ASSERT_EQ(bind(prise, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+    appelsBoite = 0;
+    ERRDISQUEPOSER(compterBoite);
+    for (const char* nom : {"FIFO.ERR", "PRISE.ERR"}) {
+        MSGJOURNAL(1, nom);
+        MSGECRIRE("visible");
+    }
+    ERRDISQUERETIRER();
+    close(prise);
+    EXPECT_EQ(console, "visiblevisible");
+    EXPECT_EQ(appelsBoite, 0);
 }
 
 TEST_F(Messages, WaitIgnoresEveryKeyButEnterAndEscape) {
