@@ -53,12 +53,17 @@ struct Dynamique {
     bool symbolesVus = false, chainesVues = false;
 };
 
+// Program header 'i' (its table was checked to lie inside the file).
+bool enTete(const Image& image, const ElfW(Ehdr) & en, uint16_t i, ElfW(Phdr) * segment) {
+    return image.lire(en.e_phoff + uint64_t(i) * sizeof *segment, segment);
+}
+
 // A virtual address of the loaded image to its offset in the file, through the loadable segment
 // whose file bytes hold it.
 bool versFichier(const Image& image, const ElfW(Ehdr) & en, uint64_t adresse, uint64_t* decalage) {
     for (uint16_t i = 0; i < en.e_phnum; ++i) {
         ElfW(Phdr) s;
-        if (!image.lire(en.e_phoff + uint64_t(i) * sizeof s, &s)) return false;
+        if (!enTete(image, en, i, &s)) return false;
         if (s.p_type != PT_LOAD || adresse < s.p_vaddr || adresse - s.p_vaddr >= s.p_filesz)
             continue;
         *decalage = s.p_offset + (adresse - s.p_vaddr);
@@ -71,7 +76,7 @@ bool lireDynamique(const Image& image, const ElfW(Ehdr) & en, Dynamique* d) {
     ElfW(Phdr) segment{};
     bool trouve = false;
     for (uint16_t i = 0; i < en.e_phnum && !trouve; ++i) {
-        if (!image.lire(en.e_phoff + uint64_t(i) * sizeof segment, &segment)) return false;
+        if (!enTete(image, en, i, &segment)) return false;
         trouve = segment.p_type == PT_DYNAMIC;
     }
     if (!trouve || !image.contient(segment.p_offset, segment.p_filesz)) return false;
@@ -137,8 +142,7 @@ bool compterSymboles(const Image& image, const Dynamique& d, uint64_t* nombre) {
     if (dernier < entete[1]) return false;
     for (uint64_t s = dernier;; ++s) {
         uint32_t valeur;
-        if (s - entete[1] > kSymbolesMax ||
-            !image.lire(chaines + (s - entete[1]) * 4, &valeur))
+        if (s - entete[1] > kSymbolesMax || !image.lire(chaines + (s - entete[1]) * 4, &valeur))
             return false;
         if (valeur & 1) {
             *nombre = s + 1;

@@ -239,6 +239,13 @@ int ouvrirAvec(const char* dosName, int drapeaux, bool ecriture, int* error, mod
     return handle;
 }
 
+// Creates or opens for writing: a name that is missing there means that its folder is.
+int creerAvec(const char* dosName, int drapeaux, int* error, mode_t droits) {
+    int handle = ouvrirAvec(dosName, O_RDWR | O_CREAT | drapeaux, true, error, droits);
+    if (handle < 0 && *error == kDosFileNotFound) *error = kDosPathNotFound;
+    return handle;
+}
+
 // One operation on an open handle with the critical-error protocol: 'essayer' gets the file; a
 // handle that holds none fails with an invalid handle (on the current drive), still counting as
 // an operation.
@@ -262,24 +269,18 @@ int fileOpen(const char* dosName, OpenMode mode, int* error) {
 }
 
 int fileCreate(const char* dosName, int* error) {
-    int handle = ouvrirAvec(dosName, O_RDWR | O_CREAT | O_TRUNC, true, error);
-    if (handle < 0 && *error == kDosFileNotFound) *error = kDosPathNotFound;
-    return handle;
+    return creerAvec(dosName, O_TRUNC, error, 0666);
 }
 
 int fileCreateExclusive(const char* dosName, int* error) {
     // Readable by its owner alone: the swap file holds the application's data.
-    int handle = ouvrirAvec(dosName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, true, error, 0600);
-    if (handle < 0 && *error == kDosFileNotFound) *error = kDosPathNotFound;
-    return handle;
+    return creerAvec(dosName, O_EXCL | O_NOFOLLOW, error, 0600);
 }
 
 int fileOpenNoLink(const char* dosName, int* error) {
     // Readable by all, writable by its owner: it holds only the texts shown on the screen, and
     // whoever supports the application reads it.
-    int handle = ouvrirAvec(dosName, O_RDWR | O_CREAT | O_NOFOLLOW, true, error, 0644);
-    if (handle < 0 && *error == kDosFileNotFound) *error = kDosPathNotFound;
-    return handle;
+    return creerAvec(dosName, O_NOFOLLOW, error, 0644);
 }
 
 bool fileClose(int handle) {

@@ -27,6 +27,9 @@ constexpr off_t kModuleTailleMax = off_t(256) << 20;
 // already loaded may carry).
 constexpr size_t kNumerosMax = 64;
 
+// The name under which the file open on 'fd' is reached again, whatever became of its own name.
+std::string nomParFd(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 bool proprietaireSur(uid_t proprietaire) { return proprietaire == 0 || proprietaire == geteuid(); }
 
 // A folder is safe when its owner is this user or root and nobody else may add, remove or rename
@@ -76,8 +79,7 @@ ModuleRefusal verifier(int fd, const std::string& chemin,
     // differ when the name is a link).
     std::string dossierNom = dossierReel(chemin);
     char ouvert[PATH_MAX];
-    std::string lien = "/proc/self/fd/" + std::to_string(fd);
-    ssize_t n = readlink(lien.c_str(), ouvert, sizeof ouvert - 1);
+    ssize_t n = readlink(nomParFd(fd).c_str(), ouvert, sizeof ouvert - 1);
     std::string dossierFichier = n > 0 ? dossierReel(std::string(ouvert, size_t(n))) : dossierNom;
     if (dossierNom.empty() || dossierFichier.empty() || !dossiersSurs(dossierNom) ||
         (dossierFichier != dossierNom && !dossiersSurs(dossierFichier)))
@@ -125,7 +127,7 @@ void* charger(int fd, const struct stat& fichier) {
     std::vector<int> autres;
     void* module = nullptr;
     for (int numero = fd; numero >= 0 && autres.size() < kNumerosMax;) {
-        module = dlopen(("/proc/self/fd/" + std::to_string(numero)).c_str(), RTLD_NOW | RTLD_LOCAL);
+        module = dlopen(nomParFd(numero).c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr || projette(module, fichier)) break;
         dlclose(module);
         module = nullptr;

@@ -181,7 +181,9 @@ TEST_F(MmFichier, ASwapFileCutBehindTheMmsBackBlocksIt) {
         remplir(b, 2);
         ASSERT_EQ(mm1('s', a, 0), 1); // file pages 0 to 2 of ten reserved
         fs::resize_file("MM.TMP", c.taille);
-        if (c.evacuerAutre) ASSERT_EQ(mm1('s', b, 0), 1); // pages 3 to 5
+        if (c.evacuerAutre) {
+            ASSERT_EQ(mm1('s', b, 0), 1); // pages 3 to 5
+        }
         EXPECT_EQ(mm1('u', a, 0), c.bloque ? 0 : 1);
         EXPECT_TRUE(coherent());
         if (c.bloque) {
