@@ -36,13 +36,13 @@ uint16_t remSaisie(const CmdCible& c, const char* valeur) {
     CHAECRIRETEXTE(c.ecran, c.position, v.offTexte, v.tailleTexte, texte);
     champAfficher(c.ecran, c.position);
     if (champEdite(c.position)) {
+        // The caret stays inside the new text; placed again also when only the text's length
+        // changed, which moves a right-aligned or centred text (the alignment shift).
         SaisieEtat& s = SAISIEETAT();
         const int16_t longueur = int16_t(CHNLONGUEUR(texte));
-        if (s.curseur > longueur) {
-            s.curseur = longueur;
-            champDecoder(c.ecran, c.position);
-            SAISIECURSEUR();
-        }
+        if (s.curseur > longueur) s.curseur = longueur;
+        champDecoder(c.ecran, c.position);
+        SAISIECURSEUR();
     }
     return 0;
 }

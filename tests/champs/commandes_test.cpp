@@ -428,6 +428,17 @@ TEST_F(Champs, RemOnTheEditedFieldKeepsTheCaretInsideTheNewText) {
     EXPECT_EQ(texte("NOM"), "abc");
     ASSERT_EQ(cmd("FSU"), 0);
     EXPECT_EQ(couleur("NOM"), 3);
+
+    // In a right-aligned field the caret follows the text's new first column, also when its
+    // index still fits: '12,50' then '1.00' in 10 columns.
+    ASSERT_EQ(cmd("CHA MONTANT"), 0);
+    SAISIEDEBUT();
+    EXPECT_EQ(SAISIEETAT().decalage, 5);
+    ASSERT_EQ(cmd("REM MONTANT", "1"), 0);
+    EXPECT_EQ(texte("MONTANT"), "1.00");
+    EXPECT_EQ(SAISIEETAT().curseur, 0);
+    EXPECT_EQ(SAISIEETAT().decalage, 6);
+    SAISIEFIN();
 }
 
 } // namespace
