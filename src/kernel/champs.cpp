@@ -211,10 +211,8 @@ int16_t champValeurApp(int16_t ecran, int16_t position, int16_t ligne, char* des
     // A format without an application's form keeps its text (without the message of CHAFMTAPP,
     // which would stop every refresh of the exchange block).
     if (chaObjet.type == kChaSaisie && !saisieRegle(chaObjet.format).verrou) {
-        uint8_t format[kFmtOctets];
-        std::memcpy(format, chaObjet.format, sizeof format);
-        const int16_t largeur = NUMBORNER(chaObjet.largeur, 0, int16_t(sizeof valeur - 1));
-        CHAFMTAPP(valeur, format, largeur);
+        const ChampFormat f = champFormat(sizeof valeur);
+        CHAFMTAPP(valeur, f.octets, f.largeur);
     }
     CHNCOPIERBORNE(destination, room, valeur);
     return 1;
@@ -247,6 +245,13 @@ int16_t champCourantOuPremier(int16_t ecran) {
         if (c != -1) CHAMPFIXER(ecran, c);
     }
     return c;
+}
+
+ChampFormat champFormat(size_t room) {
+    ChampFormat f;
+    std::memcpy(f.octets, chaObjet.format, sizeof f.octets);
+    f.largeur = NUMBORNER(chaObjet.largeur, 0, int16_t(room - 1));
+    return f;
 }
 
 int16_t champPlace(const ChaObjet& v) {

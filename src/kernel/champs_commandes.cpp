@@ -17,6 +17,15 @@ bool champEdite(int16_t position) {
     return s.enCours && s.champ != -1 && s.champ == position;
 }
 
+// Checks the object at 'position' (-1: none) alone among the objects of that name: the whole
+// group is unchecked first.
+void cocherSeul(int16_t ecran, const char* nom, int16_t position) {
+    CHAMPGROUPE(nom, ecran);
+    if (position != -1 && champDecoder(ecran, position) &&
+        CHAECRIREOCTET(ecran, position, chaObjet.offSelection, 1))
+        champAfficher(ecran, position);
+}
+
 // ---- "REM" by type ------------------------------------------------------------------------------
 
 uint16_t remSaisie(const CmdCible& c, const char* valeur) {
@@ -25,9 +34,8 @@ uint16_t remSaisie(const CmdCible& c, const char* valeur) {
     CHNCOPIERBORNE(texte, valeur);
     // The clock's date arrives already shown as DD/MM/YY.
     if (std::strcmp(v.nom, "$DATE") != 0) {
-        uint8_t format[kFmtOctets];
-        std::memcpy(format, v.format, sizeof format);
-        CHAFMTAFF(texte, format, NUMBORNER(v.largeur, 0, int16_t(sizeof texte - 1)));
+        const ChampFormat f = champFormat(sizeof texte);
+        CHAFMTAFF(texte, f.octets, f.largeur);
         if (!champDecoder(c.ecran, c.position)) return 0; // a format message may have drawn
     }
     const int16_t place = champPlace(v);
@@ -52,9 +60,7 @@ uint16_t remChoix(const CmdCible& c, const char* valeur) {
     if (n < 1) return 10;
     char nom[kChaNom];
     CHNCOPIERBORNE(nom, chaObjet.nom);
-    CHAMPGROUPE(nom, c.ecran);
-    const int16_t p = CHAMPTROUVER(nom, n, c.ecran);
-    if (p != -1 && CHAECRIREOCTET(c.ecran, p, chaObjet.offSelection, 1)) champAfficher(c.ecran, p);
+    cocherSeul(c.ecran, nom, CHAMPTROUVER(nom, n, c.ecran));
     return 0;
 }
 
@@ -171,10 +177,7 @@ uint16_t focaliser(char* argument, bool activer) {
         } else if (chaObjet.type == kChaChoix) {
             char nom[kChaNom];
             CHNCOPIERBORNE(nom, chaObjet.nom);
-            CHAMPGROUPE(nom, c.ecran);
-            champDecoder(c.ecran, c.position);
-            CHAECRIREOCTET(c.ecran, c.position, chaObjet.offSelection, 1);
-            champAfficher(c.ecran, c.position);
+            cocherSeul(c.ecran, nom, c.position);
         }
     }
     CHAMPECHANGE();

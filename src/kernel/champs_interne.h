@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "screens/formats.h"
 #include "screens/objects.h"
 #include "screens/records.h"
 #include "vek/vek.h"
@@ -76,3 +77,11 @@ bool champDecoder(int16_t ecran, int16_t position);
 int16_t champCourantOuPremier(int16_t ecran);
 // Room of the decoded entry field: its width, less 2 when it is framed (3 or more rows high).
 int16_t champPlace(const ChaObjet& v);
+// The decoded entry field's format and width for CHAFMTAFF / CHAFMTAPP on a buffer of 'room'
+// bytes (the width limited to it). A copy: the message of an unknown type may decode other
+// records into the view.
+struct ChampFormat {
+    uint8_t octets[kFmtOctets];
+    int16_t largeur;
+};
+ChampFormat champFormat(size_t room);

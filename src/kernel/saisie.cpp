@@ -28,6 +28,12 @@ void ecrireContenu(int16_t ecran, int16_t position, const char* texte) {
     CHAECRIRETEXTE(ecran, position, chaObjet.offTexte, chaObjet.tailleTexte, texte);
 }
 
+// The decoded entry field's text without its trailing blanks.
+void texteUtile(char (&texte)[kChaTexteMax]) {
+    CHNCOPIERBORNE(texte, chaObjet.texte);
+    texte[CHNLONGUTILE(texte)] = 0;
+}
+
 } // namespace
 
 SaisieEtat& SAISIEETAT() { return etat; }
@@ -43,8 +49,7 @@ void SAISIEDEBUT() {
         etat.curseur = 0;
         etat.alignement = uint8_t((chaObjet.style >> 3) & 3);
         char texte[kChaTexteMax];
-        CHNCOPIERBORNE(texte, chaObjet.texte);
-        texte[CHNLONGUTILE(texte)] = 0;
+        texteUtile(texte);
         ecrireContenu(ecran, c, texte);
         marquer(ecran, c, true);
         champAfficher(ecran, c);
@@ -69,16 +74,13 @@ void SAISIEFIN() {
     const int16_t ecran = ECRSOMMETUTI();
     if (ecran == 0 || c == -1 || !champDecoder(ecran, c) || chaObjet.type != kChaSaisie) return;
     char texte[kChaTexteMax];
-    CHNCOPIERBORNE(texte, chaObjet.texte);
-    texte[CHNLONGUTILE(texte)] = 0;
+    texteUtile(texte);
     const SaisieRegle regle = saisieRegle(chaObjet.format);
     // A format the editor does not know was never changed by it: nothing to normalise.
     if (!regle.verrou) {
-        uint8_t format[kFmtOctets];
-        std::memcpy(format, chaObjet.format, sizeof format);
-        const int16_t largeur = NUMBORNER(chaObjet.largeur, 0, int16_t(sizeof texte - 1));
-        CHAFMTAPP(texte, format, largeur);
-        CHAFMTAFF(texte, format, largeur);
+        const ChampFormat f = champFormat(sizeof texte);
+        CHAFMTAPP(texte, f.octets, f.largeur);
+        CHAFMTAFF(texte, f.octets, f.largeur);
     }
     if (!champDecoder(ecran, c)) return;
     ecrireContenu(ecran, c, texte);

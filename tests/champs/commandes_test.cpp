@@ -370,6 +370,16 @@ Cadre difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     return {(x0 + 1) / 8, x1 / 8 - 1, (y0 + 1) / h, y1 / h - 1};
 }
 
+// The cells that the caret or the focus frame covers now: the framebuffer shown against hidden.
+Cadre cadreMontre() {
+    const plat::VideoMemory& v = plat::videoMemory();
+    const std::vector<uint8_t> montre(v.pixels, v.pixels + size_t(v.width) * v.height);
+    MONTRERCURSEURS(0);
+    const std::vector<uint8_t> cache(v.pixels, v.pixels + size_t(v.width) * v.height);
+    MONTRERCURSEURS(1);
+    return difference(montre, cache);
+}
+
 TEST_F(Champs, TheCaretOrTheFocusFrameMarksTheCurrentObject) {
     ASSERT_GT(ouvrir(kFormulaire), 0);
     const int g = ECRPILE().sommet.gauche, h = ECRPILE().sommet.haut;
@@ -388,14 +398,9 @@ TEST_F(Champs, TheCaretOrTheFocusFrameMarksTheCurrentObject) {
         SCOPED_TRACE(c.objet);
         ASSERT_EQ(cmd(std::string("CHA ") + c.objet), 0);
         SAISIEDEBUT();
-        const plat::VideoMemory& v = plat::videoMemory();
-        const std::vector<uint8_t> montre(v.pixels, v.pixels + size_t(v.width) * v.height);
-        MONTRERCURSEURS(0);
-        const std::vector<uint8_t> cache(v.pixels, v.pixels + size_t(v.width) * v.height);
-        MONTRERCURSEURS(1);
+        const Cadre d = cadreMontre();
         if (std::string(c.objet) == "MONTANT") capture("champ_montant_curseur");
         SAISIEFIN();
-        const Cadre d = difference(montre, cache);
         EXPECT_EQ(d.c0, g + c.cadre.c0);
         EXPECT_EQ(d.c1, g + c.cadre.c1);
         EXPECT_EQ(d.l0, h + c.cadre.l0);
@@ -404,13 +409,8 @@ TEST_F(Champs, TheCaretOrTheFocusFrameMarksTheCurrentObject) {
     // No object: the caret is off the screen.
     ASSERT_GT(ouvrir(fenetre()), 0);
     SAISIEDEBUT();
-    const plat::VideoMemory& v = plat::videoMemory();
-    const std::vector<uint8_t> montre(v.pixels, v.pixels + size_t(v.width) * v.height);
-    MONTRERCURSEURS(0);
-    const std::vector<uint8_t> cache(v.pixels, v.pixels + size_t(v.width) * v.height);
-    MONTRERCURSEURS(1);
+    EXPECT_EQ(cadreMontre().c0, -1);
     SAISIEFIN();
-    EXPECT_EQ(difference(montre, cache).c0, -1);
 }
 
 TEST_F(Champs, RemOnTheEditedFieldKeepsTheCaretInsideTheNewText) {
