@@ -48,21 +48,21 @@ def valeurs(nom, cle):
     return [b[cle] for b in RUNS.get(nom, []) if cle in b]
 
 
-def processus(commande, env, fois=20):
-    """Seconds of one run of the command, the mean of 'fois' runs."""
+def processus(commande, env, dossier, fois=20):
+    """Seconds of one run of the command in that folder, the mean of 'fois' runs."""
     debut = time.perf_counter()
     for _ in range(fois):
-        subprocess.run(commande, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       check=False)
+        subprocess.run(commande, env=env, cwd=dossier, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False)
     return (time.perf_counter() - debut) / fois
 
 
-def demarrages(commande, env, cwd_env):
+def demarrages(commande, env, dossier):
     """Per repetition: (the command's time, /bin/true's time), taken alternately."""
     paires = []
     for _ in range(repetitions):
-        vrai = processus(["/bin/true"], env)
-        mesure = processus(commande, env)
+        vrai = processus(["/bin/true"], env, dossier)
+        mesure = processus(commande, env, dossier)
         paires.append((mesure, vrai))
     return paires
 
