@@ -197,7 +197,8 @@ int16_t ECRREAFF(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     // belongs to this level: its address is read again after every window.
     // How many cells each window owns: a window hidden in the area is passed over at once.
     int32_t possedees[256] = {};
-    for (const uint8_t* c = carte(); c != carte() + w * h; ++c) ++possedees[*c];
+    const uint8_t* cellules = carte();
+    for (int32_t k = 0; k < int32_t(w) * h; ++k) ++possedees[cellules[k]];
     const Rect tout{x0, y0, x1, y1};
     std::vector<Rect> rects;
     for (int16_t i = pile.nombre - 1; i >= 0; i--) {
