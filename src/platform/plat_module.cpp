@@ -8,13 +8,13 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,9 +23,6 @@ namespace {
 
 // The largest module read for its symbol check (the sanitizer builds' drivers are the largest).
 constexpr off_t kModuleTailleMax = off_t(256) << 20;
-// Descriptor numbers tried for one load before it is given up (each one a name that an object
-// already loaded may carry).
-constexpr size_t kNumerosMax = 64;
 
 // The name under which the file open on 'fd' is reached again, whatever became of its own name.
 std::string nomParFd(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
@@ -70,8 +67,8 @@ bool lireTout(int fd, off_t taille, std::vector<uint8_t>* octets) {
 }
 
 ModuleRefusal verifier(int fd, const std::string& chemin,
-                       std::initializer_list<const char*> entrees, struct stat* fichier) {
-    struct stat& s = *fichier;
+                       std::initializer_list<const char*> entrees) {
+    struct stat s {};
     if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) return ModuleRefusal::NotRegular;
     if (!proprietaireSur(s.st_uid)) return ModuleRefusal::Owner;
     if (s.st_mode & (S_IWGRP | S_IWOTH)) return ModuleRefusal::Writable;
@@ -95,47 +92,47 @@ ModuleRefusal verifier(int fd, const std::string& chemin,
     return ModuleRefusal::None;
 }
 
-// True when the loaded 'module' maps the file 'fichier': its dynamic section lies in a mapping of
-// that device and inode (from /proc/self/maps).
-bool projette(void* module, const struct stat& fichier) {
-    link_map* carte = nullptr;
-    if (dlinfo(module, RTLD_DI_LINKMAP, &carte) != 0 || carte == nullptr) return false;
-    auto adresse = reinterpret_cast<uintptr_t>(carte->l_ld);
-    FILE* cartes = std::fopen("/proc/self/maps", "re");
-    if (cartes == nullptr) return false;
-    bool trouve = false;
-    unsigned long debut = 0, fin = 0, inode = 0;
-    unsigned majeur = 0, mineur = 0;
-    char ligne[PATH_MAX + 128];
-    while (!trouve && std::fgets(ligne, sizeof ligne, cartes) != nullptr) {
-        if (std::sscanf(ligne, "%lx-%lx %*s %*s %x:%x %lu", &debut, &fin, &majeur, &mineur,
-                        &inode) == 5 &&
-            adresse >= debut && adresse < fin)
-            trouve = true;
-    }
-    std::fclose(cartes);
-    return trouve && majeur == major(fichier.st_dev) && mineur == minor(fichier.st_dev) &&
-           inode == fichier.st_ino;
+// The loader gives back, without opening anything, an object already loaded under the name it is
+// given: the name it was loaded under, or one under which the same file was opened again. The
+// descriptor numbers behind those names are used again once a load is over, so every name handed
+// to the loader is remembered with the base address of the object that took it, for as long as
+// that object stays loaded, and a load takes a name that no loaded object holds.
+struct NomDonne {
+    std::string nom;
+    uintptr_t base;
+};
+std::mutex gardeNoms;
+std::vector<NomDonne> nomsDonnes;
+
+bool baseChargee(uintptr_t base) {
+    auto chercher = [](dl_phdr_info* info, size_t, void* cible) {
+        return info->dlpi_addr == *static_cast<uintptr_t*>(cible) ? 1 : 0;
+    };
+    return dl_iterate_phdr(chercher, &base) != 0;
 }
 
-// Hands the file open on 'fd' to the loader through /proc/self/fd, i.e. that very file whatever
-// has become of its name. The loader first looks for an object already loaded under the name it
-// is given, and a descriptor number used for another module before (or the same file opened
-// through it) may still be such a name: the object it answers is kept only when it maps this
-// file; otherwise the file is tried again under another number.
-void* charger(int fd, const struct stat& fichier) {
-    std::vector<int> autres;
-    void* module = nullptr;
-    for (int numero = fd; numero >= 0 && autres.size() < kNumerosMax;) {
-        module = dlopen(nomParFd(numero).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr || projette(module, fichier)) break;
-        dlclose(module);
-        module = nullptr;
-        numero = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        autres.push_back(numero);
+// "/proc/self/fd/N", or the same with "./" steps before N when a loaded object holds that name.
+std::string nomLibre(int fd) {
+    std::erase_if(nomsDonnes, [](const NomDonne& d) { return !baseChargee(d.base); });
+    std::string pas;
+    for (;;) {
+        std::string nom = "/proc/self/fd/" + pas + std::to_string(fd);
+        if (std::none_of(nomsDonnes.begin(), nomsDonnes.end(),
+                         [&](const NomDonne& d) { return d.nom == nom; }))
+            return nom;
+        pas += "./";
     }
-    for (int autre : autres)
-        if (autre >= 0) close(autre);
+}
+
+// Hands the file open on 'fd' to the loader: the loader opens the descriptor's own file, whatever
+// has become of the name it was opened under.
+void* charger(int fd) {
+    std::lock_guard<std::mutex> verrou(gardeNoms);
+    std::string nom = nomLibre(fd);
+    void* module = dlopen(nom.c_str(), RTLD_NOW | RTLD_LOCAL);
+    link_map* carte = nullptr;
+    if (module != nullptr && dlinfo(module, RTLD_DI_LINKMAP, &carte) == 0 && carte != nullptr)
+        nomsDonnes.push_back({std::move(nom), uintptr_t(carte->l_addr)});
     return module;
 }
 
@@ -175,11 +172,10 @@ void* moduleOpen(const std::string& chemin, std::initializer_list<const char*> e
         *refus = ModuleRefusal::Missing;
         return nullptr;
     }
-    struct stat fichier {};
-    *refus = verifier(fd, nom, entrees, &fichier);
+    *refus = verifier(fd, nom, entrees);
     void* module = nullptr;
     if (*refus == ModuleRefusal::None) {
-        module = charger(fd, fichier);
+        module = charger(fd);
         if (module == nullptr) *refus = ModuleRefusal::Loader;
     }
     close(fd);

@@ -84,7 +84,7 @@ TEST_F(Module, EitherHashTableAndTheLoadersOwnRefusal) {
 
 // Modules loaded at once (drivers, display modules) are each their own file, although the
 // descriptor each was loaded through is free again once it is loaded and its number reused; the
-// same file opened again is the same module.
+// same file opened again is the same module, and a new file after that a new one.
 TEST_F(Module, ModulesLoadedAtOnceStayApart) {
     constexpr int kModules = 24;
     std::vector<void*> modules;
@@ -104,6 +104,12 @@ TEST_F(Module, ModulesLoadedAtOnceStayApart) {
     void* encore = plat::moduleOpen("m0/essai.so", {"vekEssaiEntree"}, &refus);
     EXPECT_EQ(encore, modules[0]);
     plat::moduleClose(encore);
+    // A new file after that is a new module again.
+    poser("neuf/essai.so");
+    void* neuf = plat::moduleOpen("neuf/essai.so", {"vekEssaiEntree"}, &refus);
+    ASSERT_NE(neuf, nullptr);
+    for (void* m : modules) EXPECT_NE(neuf, m);
+    plat::moduleClose(neuf);
     for (void* m : modules) plat::moduleClose(m);
 }
 
