@@ -57,6 +57,15 @@ async function premiereImage(page) {
   await page.waitForFunction(() => window.vek && window.vek.images > 0, { timeout: 10000 });
 }
 
+// A page of the browser on the address, once it shows its first frame.
+async function ouvrirPage(b, url) {
+  const page = await b.newPage();
+  await page.setViewport({ width: 1400, height: 1000 });
+  await page.goto(url);
+  await premiereImage(page);
+  return page;
+}
+
 // The canvas's own pixels (at the mode's size), as RGB.
 async function pixelsPage(page) {
   const b64 = await page.evaluate(() => {
@@ -107,10 +116,7 @@ test("the page shows exactly what the kernel drew, and a key ends the viewer", a
   const url = await p.url;
   const b = await navigateur();
   try {
-    const page = await b.newPage();
-    await page.setViewport({ width: 1400, height: 1000 });
-    await page.goto(url);
-    await premiereImage(page);
+    const page = await ouvrirPage(b, url);
     await page.screenshot({ path: path.join(build, "tests/web-viewer.png") });
     const vu = await pixelsPage(page), attendu = pixelsPng(reference);
     assert.deepEqual([vu.largeur, vu.hauteur], [attendu.largeur, attendu.hauteur]);
@@ -206,10 +212,7 @@ test("typed text and a click reach the application's dialog", async () => {
   const url = await p.url;
   const b = await navigateur();
   try {
-    const page = await b.newPage();
-    await page.setViewport({ width: 1400, height: 1000 });
-    await page.goto(url);
-    await premiereImage(page);
+    const page = await ouvrirPage(b, url);
     await attendre(() => p.sortie.includes("> DIA"));
     // The window's origin as "OUV" left it in the exchange block: left column, first content row.
     const [gauche, haut] = /fenetre = (\d+),(\d+)/.exec(p.sortie).slice(1).map(Number);
