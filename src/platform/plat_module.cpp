@@ -67,8 +67,8 @@ bool lireTout(int fd, off_t taille, std::vector<uint8_t>* octets) {
 }
 
 ModuleRefusal verifier(int fd, const std::string& chemin,
-                       std::initializer_list<const char*> entrees) {
-    struct stat s {};
+                       std::initializer_list<const char*> entrees, struct stat* fichier) {
+    struct stat& s = *fichier;
     if (fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) return ModuleRefusal::NotRegular;
     if (!proprietaireSur(s.st_uid)) return ModuleRefusal::Owner;
     if (s.st_mode & (S_IWGRP | S_IWOTH)) return ModuleRefusal::Writable;
@@ -95,10 +95,13 @@ ModuleRefusal verifier(int fd, const std::string& chemin,
 // The loader gives back, without opening anything, an object already loaded under the name it is
 // given: the name it was loaded under, or one under which the same file was opened again. The
 // descriptor numbers behind those names are used again once a load is over, so every name handed
-// to the loader is remembered with the base address of the object that took it, for as long as
-// that object stays loaded, and a load takes a name that no loaded object holds.
+// to the loader is remembered with the file (device and inode, as the loader knows files) and the
+// base address of the object that took it, for as long as that object stays loaded; a load
+// takes a name that no loaded object of another file holds.
 struct NomDonne {
     std::string nom;
+    dev_t peripherique;
+    ino_t inode;
     uintptr_t base;
 };
 std::mutex gardeNoms;
@@ -111,28 +114,32 @@ bool baseChargee(uintptr_t base) {
     return dl_iterate_phdr(chercher, &base) != 0;
 }
 
-// "/proc/self/fd/N", or the same with "./" steps before N when a loaded object holds that name.
-std::string nomLibre(int fd) {
+// "/proc/self/fd/N", or the same with "./" steps before N while another file holds that name.
+std::string nomLibre(int fd, const struct stat& fichier) {
     std::erase_if(nomsDonnes, [](const NomDonne& d) { return !baseChargee(d.base); });
-    std::string pas;
-    for (;;) {
+    for (std::string pas;; pas += "./") {
         std::string nom = "/proc/self/fd/" + pas + std::to_string(fd);
-        if (std::none_of(nomsDonnes.begin(), nomsDonnes.end(),
-                         [&](const NomDonne& d) { return d.nom == nom; }))
+        if (std::none_of(nomsDonnes.begin(), nomsDonnes.end(), [&](const NomDonne& d) {
+                return d.nom == nom &&
+                       (d.peripherique != fichier.st_dev || d.inode != fichier.st_ino);
+            }))
             return nom;
-        pas += "./";
     }
 }
 
 // Hands the file open on 'fd' to the loader: the loader opens the descriptor's own file, whatever
 // has become of the name it was opened under.
-void* charger(int fd) {
+void* charger(int fd, const struct stat& fichier) {
     std::lock_guard<std::mutex> verrou(gardeNoms);
-    std::string nom = nomLibre(fd);
+    std::string nom = nomLibre(fd, fichier);
     void* module = dlopen(nom.c_str(), RTLD_NOW | RTLD_LOCAL);
     link_map* carte = nullptr;
-    if (module != nullptr && dlinfo(module, RTLD_DI_LINKMAP, &carte) == 0 && carte != nullptr)
-        nomsDonnes.push_back({std::move(nom), uintptr_t(carte->l_addr)});
+    bool connu = std::any_of(nomsDonnes.begin(), nomsDonnes.end(),
+                             [&](const NomDonne& d) { return d.nom == nom; });
+    if (module != nullptr && !connu && dlinfo(module, RTLD_DI_LINKMAP, &carte) == 0 &&
+        carte != nullptr)
+        nomsDonnes.push_back(
+            {std::move(nom), fichier.st_dev, fichier.st_ino, uintptr_t(carte->l_addr)});
     return module;
 }
 
@@ -172,10 +179,11 @@ void* moduleOpen(const std::string& chemin, std::initializer_list<const char*> e
         *refus = ModuleRefusal::Missing;
         return nullptr;
     }
-    *refus = verifier(fd, nom, entrees);
+    struct stat fichier {};
+    *refus = verifier(fd, nom, entrees, &fichier);
     void* module = nullptr;
     if (*refus == ModuleRefusal::None) {
-        module = charger(fd);
+        module = charger(fd, fichier);
         if (module == nullptr) *refus = ModuleRefusal::Loader;
     }
     close(fd);

@@ -113,6 +113,21 @@ TEST_F(Module, ModulesLoadedAtOnceStayApart) {
     for (void* m : modules) plat::moduleClose(m);
 }
 
+// A module that stays loaded (one still open, or one the loader never unloads) is opened again
+// and again, as a driver is at every start: every time it comes back, and nothing piles up.
+TEST_F(Module, AModuleThatStaysLoadedOpensAgainForEver) {
+    poser("m/essai.so");
+    ModuleRefusal refus = ModuleRefusal::Loader;
+    void* garde = plat::moduleOpen("m/essai.so", {"vekEssaiEntree"}, &refus);
+    ASSERT_NE(garde, nullptr);
+    for (int k = 0; k < 3000; ++k) {
+        void* m = plat::moduleOpen("m/essai.so", {"vekEssaiEntree"}, &refus);
+        ASSERT_EQ(m, garde) << k << " " << plat::moduleRefusalText(refus);
+        plat::moduleClose(m);
+    }
+    plat::moduleClose(garde);
+}
+
 TEST_F(Module, AFileThatLacksTheEntriesNeverRunsItsCode) {
     poser("m/essai.so");
     // A variable of that name is no entry, and every entry asked for must be there.
