@@ -118,7 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* entree, size_t taille) {
     // The check and the decoder on an exact copy, so that any read past it is caught.
     auto copie = std::make_unique<uint8_t[]>(size ? size : 1);
     if (size) std::memcpy(copie.get(), data, size);
-    for (size_t p = 0; p < size; p += 7) CHALIREBORNE(copie.get() + p, size - p);
+    for (size_t p = 0; p < size; p += 7) {
+        chaObjet.nom[0] = 0; // as a search presets it
+        CHALIREBORNE(copie.get() + p, size - p);
+        // The name check of the searches reads the name exactly as the decoder does.
+        if (!CHANOMEGAL(copie.get() + p, size - p, chaObjet.nom)) __builtin_trap();
+    }
     if (!CHAVALIDER(copie.get(), size)) return 0;
     CHAINITECRAN(copie.get(), size);
 
