@@ -1,9 +1,12 @@
-// Fuzz target: arbitrary command lines and data texts through the command entry.
+// Fuzz target: arbitrary command lines and data texts through the command entry. A command that
+// waits for input with none to come (a dialog) ends the program by design, as do "FIN" and a
+// refused kernel: the run goes on with a kernel to start again.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "fin_programme.h"
 #include "kernel/kernel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,8 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string reste = entree.substr(nul + 1);
         std::memcpy(donnees, reste.data(), reste.size() < 80 ? reste.size() : 80);
     }
-    // "FIN" and a refused kernel end the program by design; keep the run going.
     NOYAU().refuse = false;
-    CMDENTREE(ligne.c_str(), donnees);
+    try {
+        CMDENTREE(ligne.c_str(), donnees);
+    } catch (const FinProgramme&) {
+        remettreNoyau();
+    }
     return 0;
 }

@@ -16,18 +16,13 @@
 #include <vector>
 
 #include "base/base.h"
+#include "fin_programme.h"
 #include "kernel/kernel.h"
 #include "mm/mm.h"
 #include "mm/mm_interne.h"
 #include "platform/headless/input_script.h"
-#include "platform/plat_process.h"
 
 namespace {
-
-// The end of the program as an exception: the session stops where the program would have ended.
-struct FinProgramme {
-    int code;
-};
 
 void verifierMm(const char* apres) {
     std::string raison;
@@ -67,22 +62,7 @@ void preparer() {
             fs::copy_file(f.path(), f.path().filename(), fs::copy_options::overwrite_existing, e);
 }
 
-// Back to a kernel that was never started, after a session that ended the program.
-void remettre() {
-    NOYAU().refuse = false;
-    try {
-        CMDFIN(nullptr, nullptr);
-    } catch (const FinProgramme&) {
-    }
-    NOYAU() = NoyauEtat{};
-}
-
 } // namespace
-
-// Ending the program, as the kernel's platform layer does it, but without leaving the fuzzer.
-namespace plat {
-[[noreturn]] void processExit(int code) { throw FinProgramme{code}; }
-} // namespace plat
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static VekEchange bloc;
@@ -125,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         NOYAU().refuse = false;
         CMDENTREE("FIN", nullptr);
     } catch (const FinProgramme&) {
-        remettre();
+        remettreNoyau();
         plat::scriptReset();
         return 0;
     }
