@@ -35,7 +35,9 @@ int16_t ECRFERMER() {
     ECRSOMMET();
     EcrPile& pile = ECRPILE();
     const EcrEntree ferme = pile.sommet;
-    if (ferme.ecran == 0 || pile.nombre <= pile.base) {
+    // A protected window stays unclosable when it was brought forward above the base.
+    const bool protege = ferme.ecran > 0 && ferme.ecran <= 200 && pile.protege[ferme.ecran];
+    if (ferme.ecran == 0 || pile.nombre <= pile.base || protege) {
         ECRCODEERREURPOSER(10);
         return 0;
     }
@@ -65,6 +67,9 @@ int16_t ECRPREMIERPLAN(int16_t ecran) {
         ECRCODEERREURPOSER(10);
         return 0;
     }
+    // A protected window that leaves the bottom takes its protection along (ECRFERMER reads it),
+    // so the base shrinks by one: the window it passes is no longer under it.
+    if (i < pile.base) pile.base--;
     // The former top window loses the active title; its origin and clip are still current.
     ECRAFFTITRE(ancien.ecran, 0, ancien.fond);
     sommetCourant();

@@ -149,4 +149,10 @@ void ECRZONESOMMET() {
     AFFZONE(pile.sommet.gauche, pile.sommet.droite, pile.sommet.titre, pile.sommet.bas);
 }
 
-void ECRBASE() { pile.base = pile.nombre; }
+void ECRBASE() {
+    pile.base = pile.nombre;
+    for (int16_t i = 1; i < pile.nombre; i++) {
+        EcrEntree e{};
+        if (ECRLIREPILE(i, &e) && e.ecran > 0 && e.ecran <= 200) pile.protege[e.ecran] = true;
+    }
+}

@@ -33,6 +33,8 @@ struct EcrPile {
     int16_t base = 0;       // protected bottom entries
     EcrEntree sommet{};     // top copy (during a redraw: the window being redrawn)
     uint8_t fondSommet = 0; // background index of the top window, for the dialog and commands
+    // Screens that ECRBASE protected: they stay unclosable when brought forward above the base.
+    bool protege[201] = {};
 };
 EcrPile& ECRPILE();
 

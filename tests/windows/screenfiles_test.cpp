@@ -222,5 +222,28 @@ TEST_F(EcrTest, ClosingRedrawsTheUncoveredCellsAndProtectsTheBase) {
     EXPECT_EQ(ECRPILE().nombre, 2);
 }
 
+// A protected background brought forward over a window is still protected, and the window it
+// passed can still be closed.
+TEST_F(EcrTest, AProtectedWindowBroughtForwardStaysProtected) {
+    redemarrer("VGA");
+    ASSERT_EQ(PALCHARGER("VGA"), 0);
+    const int16_t fond = ouvrir(fenetre(500, 500, 80, 30, 0));
+    ASSERT_GT(fond, 0);
+    ECRBASE();
+    const int16_t a = ouvrir(fenetre(500, 500, 20, 6, 1));
+    ASSERT_GT(a, 0);
+    ASSERT_EQ(ECRPREMIERPLAN(fond), 1);
+    EXPECT_EQ(ECRPILE().sommet.ecran, fond);
+    EXPECT_EQ(ECRFERMER(), 0); // still the protected background
+    EXPECT_EQ(ECRCODEERREUR(), 10);
+    EXPECT_EQ(ECRPILE().nombre, 3);
+    ASSERT_EQ(ECRPREMIERPLAN(a), 1);
+    EXPECT_EQ(ECRFERMER(), 1); // the window it had passed closes
+    EXPECT_GT(mmtai(fond), 0);
+    EXPECT_EQ(ECRPILE().sommet.ecran, fond);
+    EXPECT_EQ(ECRFERMER(), 0);
+    EXPECT_EQ(ECRPILE().nombre, 2);
+}
+
 } // namespace
 } // namespace ecrtest
