@@ -142,5 +142,11 @@ void ERRDISQUEREAFF() {
     MONTRERCURSEURS(1);
 }
 
+void ERRDISQUEREPEINDRESIBESOIN() {
+    if (!ERRDISQUEREPEINDRE()) return;
+    ERRDISQUEPOSERDRAPEAU(false);
+    ERRDISQUEREAFF();
+}
+
 bool ERRDISQUEREPEINDRE() { return repeindre; }
 void ERRDISQUEPOSERDRAPEAU(bool leve) { repeindre = leve; }

@@ -16,3 +16,6 @@ uint8_t ERRDISQUE(uint8_t ah, uint8_t al, uint16_t di);
 void ERRDISQUEREAFF();
 bool ERRDISQUEREPEINDRE(); // the repaint flag
 void ERRDISQUEPOSERDRAPEAU(bool leve);
+// When the flag is set: clears it and repaints the area (the command entry, the dialog after a
+// drag, the developer console's loop).
+void ERRDISQUEREPEINDRESIBESOIN();

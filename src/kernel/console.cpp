@@ -140,10 +140,7 @@ void CMDCONSOLE() {
     char renvoi[sizeof e.commande_sortie] = {}; // what the application's "DIA" gets back
     bool fenetreOuverte = true;
     for (;;) {
-        if (ERRDISQUEREPEINDRE()) {
-            ERRDISQUEPOSERDRAPEAU(false);
-            ERRDISQUEREAFF();
-        }
+        ERRDISQUEREPEINDRESIBESOIN();
         remplirTexte("REM AFFBM", CFGREGLAGES().bitmaps ? "X" : " ");
         char sortie[sizeof e.commande_sortie];
         dialoguer(sortie);

@@ -71,10 +71,7 @@ void etapeSouris(int16_t evenement, const DlgContexte& x) {
         // The window moved: the caret follows it.
         if (x.ecran != 0) CHAMPCOURANT(x.ecran);
         SAISIECURSEUR();
-        if (ERRDISQUEREPEINDRE()) {
-            ERRDISQUEPOSERDRAPEAU(false);
-            ERRDISQUEREAFF();
-        }
+        ERRDISQUEREPEINDRESIBESOIN();
         return;
     }
     if (t == 2 || t == 3) {

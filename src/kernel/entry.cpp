@@ -12,13 +12,6 @@ namespace {
 VekEchange blocPrive{};
 VekEchange* echange = &blocPrive;
 
-void repeindreSiNecessaire() {
-    if (ERRDISQUEREPEINDRE()) {
-        ERRDISQUEPOSERDRAPEAU(false);
-        ERRDISQUEREAFF();
-    }
-}
-
 } // namespace
 
 VekEchange& ECHANGE() { return *echange; }
@@ -47,7 +40,7 @@ extern "C" VEK_EXPORT VekCmdEntree VEKINITOVL(VekEchange* bloc, VekTableInit* ta
 
 uint16_t CMDENTREE(const char* commande, char* donnees) {
     if (commande == nullptr) commande = "";
-    repeindreSiNecessaire();
+    ERRDISQUEREPEINDRESIBESOIN();
     if (NOYAU().refuse && !CMDCOMMENCEPAR(commande, "INI")) {
         MSGATTENTE("VEK: Impossible de continuer. Fin du programme.");
         ARRETFATAL(100);
@@ -67,7 +60,7 @@ uint16_t CMDENTREE(const char* commande, char* donnees) {
             CMDCONSOLE();
         }
     } while (e.commande_sortie[0] == '\0');
-    repeindreSiNecessaire();
+    ERRDISQUEREPEINDRESIBESOIN();
     AFFMONTRER();
     return e.resultat;
 }
