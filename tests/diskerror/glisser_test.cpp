@@ -20,16 +20,8 @@ namespace {
 class GlisserPendantErreur : public EcrTest {
   protected:
     void SetUp() override {
-        setenv("VEK_DONNEES", VEK_TEST_DONNEES, 0);
-        plat::dosArenaReset(540 * 1024);
-        mmrapport(0);
-        mmopt(1);
-        ASSERT_EQ(MMINI(6000, 4, 0, 256, 0, 0, 0, ""), 1);
-        ASSERT_EQ(AFFINIT("VGA"), 1);
-        ASSERT_EQ(ECRINIT(), 1);
-        ECRREPERTOIRE("");
+        demarrer("VGA", 6000, 4, 256);
         ASSERT_EQ(PALCHARGER(""), 0);
-        actif_ = true;
         EVTATTENTE(false);
         SOURISFIN();
         SOURISINIT();

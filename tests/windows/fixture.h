@@ -25,13 +25,16 @@ class EcrTest : public ::testing::Test {
     void SetUp() override { demarrer("EGA"); }
     void TearDown() override { arreter(); }
 
-    void demarrer(const char* pilote) {
+    // The MM's working memory and its RAM and file pages (Kbytes) can be made small, to make the
+    // screens swap out.
+    void demarrer(const char* pilote, int16_t travail = 60000, int16_t kRam = 64,
+                  int16_t kFichier = 64) {
         // The kernel's own files of the build tree, also when the test runs outside CTest.
         setenv("VEK_DONNEES", VEK_TEST_DONNEES, 0);
         plat::dosArenaReset(540 * 1024);
         mmrapport(0);
         mmopt(1);
-        ASSERT_EQ(MMINI(60000, 64, 0, 64, 0, 0, 0, ""), 1);
+        ASSERT_EQ(MMINI(travail, kRam, 0, kFichier, 0, 0, 0, ""), 1);
         ASSERT_EQ(AFFINIT(pilote), 1) << pilote;
         ASSERT_EQ(ECRINIT(), 1);
         ECRREPERTOIRE("");

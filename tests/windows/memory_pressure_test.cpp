@@ -9,17 +9,8 @@ namespace {
 class PetiteMemoire : public EcrTest {
   protected:
     void SetUp() override {
-        setenv("VEK_DONNEES", VEK_TEST_DONNEES, 0);
-        plat::dosArenaReset(540 * 1024);
-        mmrapport(0);
-        mmopt(1);
-        ASSERT_EQ(MMINI(9000, 256, 0, 0, 0, 0, 0, ""), 1);
-        ASSERT_EQ(AFFINIT("VGA"), 1);
-        ASSERT_EQ(ECRINIT(), 1);
-        ECRREPERTOIRE("");
-        ECRBITMAPS(1);
+        demarrer("VGA", 9000, 256, 0);
         ASSERT_EQ(PALCHARGER(""), 0);
-        actif_ = true;
     }
     static int objetsVivants() {
         int n = 0;
