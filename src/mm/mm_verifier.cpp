@@ -22,6 +22,8 @@ bool mmVerifier(std::string* raison) {
             if (mmAdresses[n] != nullptr) return faute(raison, objet(n) + "address without heap");
         return true;
     }
+    // The walk below reads the heap up to the used length, which must lie inside the block.
+    if (e.utilise > e.capacite) return faute(raison, "heap: used length beyond the capacity");
     std::vector<bool> vu(kMmObjets, false);
     uint32_t pos = 0;
     while (pos < e.utilise) {

@@ -323,5 +323,50 @@ TEST_F(MmPanne, AReadFailingInTheMiddleOfAReloadLeavesTheObjectSwappedOut) {
     }
 }
 
+// Closing an inner level brings back an object of the outer level, which needs another object
+// out first: whichever of the two transfers fails, the MM blocks, shows why and loses nothing.
+TEST_F(MmPanne, ATransferFailingWhenALevelClosesBlocksTheMm) {
+    int16_t dehors = 0, dedans = 0;
+    auto preparerNiveaux = [&]() {
+        MMFERMER();
+        ASSERT_TRUE(ini(16000, 0, 100));
+        mmdebut();
+        dehors = mmcre(6000, 0);
+        remplir(dehors, 4);
+        mmdebut();
+        dedans = mmcre(9000, 0); // takes the outer object's place
+        ASSERT_GT(dedans, 0);
+        ASSERT_EQ(adr(dehors), nullptr);
+        remplir(dedans, 5);
+    };
+    preparerNiveaux();
+    plat::faultClear();
+    mmfin();
+    ASSERT_TRUE(intact(dehors, 4));
+    int operations = plat::faultOperationCount();
+    ASSERT_GE(operations, 2); // the inner object's pages out, the outer one's in
+    bool rechargementMontre = false;
+    for (int k = 1; k <= operations; ++k) {
+        preparerNiveaux();
+        std::remove("VEK.ERR");
+        plat::faultInject(k, plat::FaultKind::IoError, false);
+        mmfin();
+        EXPECT_TRUE(mmBloque()) << k;
+        EXPECT_EQ(mmCodeErreur(), 10) << k;
+        EXPECT_TRUE(coherent()) << k;
+        std::string montre = journal();
+        EXPECT_NE(montre.find("MM: Erreur 10 = Erreur fichier"), std::string::npos) << k;
+        rechargementMontre |= montre.find("Erreur fichier (mmfin)\r\n") != std::string::npos;
+        // Nothing is lost: each object is whole in working memory or in its pages.
+        MMETAT().bloque = false;
+        ASSERT_EQ(mm1('u', dedans, 0), 1) << k;
+        EXPECT_TRUE(intact(dedans, 5)) << k;
+        ASSERT_EQ(mm1('s', dedans, 0), 1) << k;
+        ASSERT_EQ(mm1('u', dehors, 0), 1) << k;
+        EXPECT_TRUE(intact(dehors, 4)) << k;
+    }
+    EXPECT_TRUE(rechargementMontre);
+}
+
 } // namespace
 } // namespace mmtest

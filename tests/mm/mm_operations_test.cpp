@@ -138,9 +138,31 @@ TEST_F(MmOperations, ClosingAnUnopenedLevelBlocksTheMm) {
     EXPECT_EQ(
         journal(),
         "MM: Erreur 13 = Gestion de la pile des utilisations (mmPile_FinNiveau, pile vide)\r\n");
-    EXPECT_EQ(mmuti(a), 0);
-    EXPECT_EQ(mmcre(10, 0), 0);
-    EXPECT_EQ(mmtai(a), 0);
+    // Every later operation fails at once, silently, and changes nothing.
+    mmdebut();
+    const struct {
+        const char* nom;
+        std::function<int()> faire;
+    } operations[] = {
+        {"mmuti", [&] { return int(mmuti(a)); }},
+        {"mmcre", [] { return int(mmcre(10, 0)); }},
+        {"mmtai", [&] { return int(mmtai(a)); }},
+        {"mmdebut", [] { return int(mmdebut()); }},
+        {"mmsto", [&] { return int(mmsto(a)); }},
+        {"mmmodif", [&] { return int(mmmodif(a)); }},
+        {"mmcons", [&] { return int(mmcons(a, 1)); }},
+        {"mmrea", [&] { return int(mmrea(a, 50)); }},
+        {"mmlib", [&] { return int(mmlib(a)); }},
+        {"mmfin", [] {
+             mmfin();
+             return 0;
+         }},
+    };
+    for (const auto& o : operations) {
+        EXPECT_EQ(o.faire(), 0) << o.nom;
+        EXPECT_EQ(MMETAT().taille[a], 100) << o.nom;
+        EXPECT_EQ(MMETAT().etat[a] & (kMmConserve | kMmModifie), 0) << o.nom;
+    }
     EXPECT_EQ(journal(), montre); // nothing more was shown
 }
 

@@ -100,6 +100,15 @@ TEST_F(MmVerifier, EveryKindOfDamageIsFound) {
          "below its class start"},
         {"a page in use by no chain", [&]() { mmTAOEcrire(pageLibre(), kMmFinChaine); },
          "used by no chain"},
+        // The used length ends one byte into a block header.
+        {"a used length that cuts a header", [&]() { e.utilise = uint16_t(e.utilise + 1); },
+         "header cut"},
+        {"a used length beyond the capacity",
+         [&]() { e.utilise = uint16_t(e.capacite + 2); }, "used length beyond the capacity"},
+        {"an object in the heap with size 0", [&]() { e.taille[present] = 0; },
+         "in the heap with size 0"},
+        {"an address in entry 0", [&]() { mmAdresses[0] = adr(present); }, "entry 0 used"},
+        {"a size in entry 0", [&]() { e.taille[0] = 16; }, "entry 0 used"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -111,6 +120,27 @@ TEST_F(MmVerifier, EveryKindOfDamageIsFound) {
         // Put together again for the MM's end: working memory and the TAO as the MM left them.
         MMFERMER();
     }
+}
+
+// Before the heap exists no object may have an address; the caller may also ask for the verdict
+// alone, without the reason.
+TEST_F(MmVerifier, StatesWithoutAHeapAndWithoutAReason) {
+    MMFERMER();
+    EXPECT_TRUE(coherent());
+    int donnee = 0;
+    mmAdresses[42] = &donnee;
+    std::string raison;
+    EXPECT_FALSE(mmVerifier(&raison));
+    EXPECT_NE(raison.find("object 42: address without heap"), std::string::npos) << raison;
+    EXPECT_FALSE(mmVerifier(nullptr));
+    mmAdresses[42] = nullptr;
+    EXPECT_TRUE(mmVerifier(nullptr));
+
+    preparer();
+    EXPECT_TRUE(mmVerifier(nullptr));
+    mmAdresses[sorti] = adr(present);
+    EXPECT_FALSE(mmVerifier(nullptr));
+    mmAdresses[sorti] = nullptr;
 }
 
 } // namespace
