@@ -94,10 +94,12 @@ int16_t ECRLIREPMP(const char* nom) {
     if (taille <= 0 || taille > kPmpTailleMax) return 0;
     int16_t objet = mmcre(static_cast<uint16_t>(taille), 1);
     if (objet == 0) return 0;
-    uint16_t lus = FICCHARGER(fichier, mmAdresses[objet], static_cast<uint16_t>(taille));
-    if (lus < taille) // a file that shrank meanwhile: the rest is not left undefined
-        std::memset(static_cast<uint8_t*>(mmAdresses[objet]) + lus, 0,
-                    static_cast<size_t>(taille - lus));
+    // A read that fails or comes short (the file shrank meanwhile) is no bitmap: the picture
+    // then shows its label, as for a missing file.
+    if (FICCHARGER(fichier, mmAdresses[objet], static_cast<uint16_t>(taille)) != taille) {
+        mmlib(objet);
+        return 0;
+    }
     mmmodif(objet);
     mmcons(objet, 1);
     return objet;
@@ -226,17 +228,20 @@ void ECRAFFBM(int16_t ecran, int16_t position, uint8_t fond) {
             arret(message);
         }
         if (bitmapsActif) {
+            bool repertoire = true;
             if (ECRENTREEBM(index)->objet == -1) {
                 mmdebut();
                 int16_t lu = ECRLIREPMP(o.bitmap);
                 mmfin();
-                // Reading may have moved the directory: make it usable and find the entry again.
-                if (repUtilisable()) {
+                // Reading may have moved the directory out and back: make it usable again. A
+                // blocked MM may have left it out, and then no bitmap is shown.
+                repertoire = repUtilisable();
+                if (repertoire) {
                     ECRENTREEBM(index)->objet = lu;
                     mmmodif(repObjet);
                 }
             }
-            objet = ECRENTREEBM(index)->objet;
+            objet = repertoire ? ECRENTREEBM(index)->objet : 0;
         }
         mmsto(repObjet);
     }

@@ -3,6 +3,9 @@
 // still find them again. Closing every window gives all their objects back.
 #include "fixture.h"
 
+#include "faults.h"
+#include "mm/mm_interne.h"
+
 namespace ecrtest {
 namespace {
 
@@ -68,6 +71,55 @@ TEST_F(PetiteMemoire, WindowsWithBitmapsAndListsAreDrawnAndGiveEverythingBack) {
     EXPECT_EQ(ECRNOMBREBM(), 0);
     EXPECT_EQ(objetsVivants(), avant);
     EXPECT_FALSE(mmBloque());
+}
+
+// A picture whose bitmap is read while working memory is full pushes the directory of bitmaps
+// and the screen out to the swap file; every file operation of that drawing failing in turn must
+// leave the kernel standing (a blocked MM once left the directory out, and its entry was read
+// through a null address), the MM consistent, and the picture drawn or its label shown (a failed
+// read once gave an empty bitmap instead).
+class PetiteMemoireSansRam : public EcrTest {
+  protected:
+    void SetUp() override { demarrer("EGA", 9000, 0, 64); }
+};
+
+TEST_F(PetiteMemoireSansRam, AFileFaultWhileABitmapIsReadLeavesTheKernelStanding) {
+    fichierPmp("GRAND.PMP", 8, 200, 4); // 6408 bytes
+    const std::string source =
+        "window col=0 row=0 width=40 height=12 background=0 current=-1 movable=0 title_flag=0\n"
+        "picture col=1 row=1 width=30 height=8 bitmap=\"GRAND\" fg=0 style=0 label=\"Grand\"\n";
+    int operations = 0;
+    for (int k = 0; k == 0 || k <= operations; k++) {
+        arreter();
+        demarrer("EGA", 9000, 0, 64);
+        int16_t ecran = ouvrir(source, false);
+        ASSERT_GT(ecran, 0);
+        vektest::CriticalErrors erreurs;
+        // The directory is the first victim of the room the bitmap needs.
+        mmTNU_RAZ(ECRREPBMOBJET());
+        if (k == 0)
+            plat::faultClear();
+        else
+            erreurs.inject(k, plat::FaultKind::IoError, false);
+        AFFENREGISTRER(true);
+        ECRAFFFENETRE(ecran, 1, 0);
+        if (k == 0) {
+            operations = plat::faultOperationCount();
+            ASSERT_GE(operations, 3); // the bitmap file, the directory out and back
+            EXPECT_FALSE(appels('b').empty());
+        }
+        std::string raison;
+        EXPECT_TRUE(mmVerifier(&raison)) << k << ": " << raison;
+        // Either the bitmap's rows or, without them, the label in its frame.
+        const std::vector<AffAppel> textes = appels('a');
+        if (appels('b').empty()) {
+            ASSERT_EQ(textes.size(), 1u) << k;
+            EXPECT_EQ(textes[0].texte, "Grand") << k;
+        } else {
+            EXPECT_TRUE(textes.empty()) << k;
+        }
+        plat::faultClear();
+    }
 }
 
 } // namespace
