@@ -124,3 +124,71 @@ TEST_F(PetiteMemoireSansRam, AFileFaultWhileABitmapIsReadLeavesTheKernelStanding
 
 } // namespace
 } // namespace ecrtest
+
+namespace ecrtest {
+namespace {
+
+// A working memory that holds the MM's own objects and leaves a chosen number of bytes free for
+// the screen module: the file pages (two TAO bytes each) are tuned until it fits.
+class MemoireMesuree : public EcrTest {
+  protected:
+    void SetUp() override {}
+    // Starts the MM and the driver with 'libre' to 'libre + marge' bytes allocatable.
+    void demarrerAvecLibre(uint16_t libre, uint16_t marge) {
+        setenv("VEK_DONNEES", VEK_TEST_DONNEES, 0);
+        for (int16_t pages = 1; pages < 400; pages++) {
+            plat::dosArenaReset(540 * 1024);
+            mmrapport(0);
+            ASSERT_EQ(MMINI(3200, 0, 0, pages, 0, 0, 0, ""), 1);
+            const uint16_t p = mmTravail('p', 0, 0);
+            if (p >= libre && p <= libre + marge) {
+                ASSERT_EQ(AFFINIT("EGA"), 1);
+                return;
+            }
+            MMFERMER();
+        }
+        FAIL() << "no layout leaves " << libre << " bytes free";
+    }
+    void TearDown() override {
+        ECRFIN();
+        MMFERMER();
+        AFFFIN();
+    }
+};
+
+// The window stack (400 bytes) is created first and the program cannot go on without it.
+TEST_F(MemoireMesuree, NoRoomForTheWindowStackStopsTheProgram) {
+    demarrerAvecLibre(300, 50);
+    EXPECT_EXIT(ECRINIT(), ::testing::ExitedWithCode(100), "");
+}
+
+// Room for the stack but not for the one-byte directory of bitmaps: the start fails with code
+// 20; the icon strip, which does not fit either, is simply left out.
+TEST_F(MemoireMesuree, NoRoomForTheBitmapDirectoryFailsWithCode20) {
+    demarrerAvecLibre(kEcrPileTaille, 2);
+    EXPECT_EQ(ECRINIT(), 0);
+    EXPECT_EQ(ECRCODEERREUR(), 20);
+    EXPECT_EQ(ECRICONES(), 0);
+    EXPECT_FALSE(mmBloque());
+}
+
+// A screen file that fits the size limit but not working memory: code 20, not the "not found"
+// code 1 of a damaged file, and nothing is left behind.
+TEST_F(PetiteMemoire, AScreenLargerThanWorkingMemoryFailsWithCode20) {
+    dir_.write("ENORME.PG", std::string(12000, 'x'));
+    dir_.write("ABIME.PG", std::string(2000, 'x'));
+    const int16_t fenetres = ECRPILE().nombre;
+    struct Cas {
+        const char* nom;
+        int16_t code;
+    } cas[] = {{"ENORME", 20}, {"ABIME", 1}, {"ENORME", 20}};
+    for (const Cas& c : cas) {
+        EXPECT_EQ(ECROUVRIR(c.nom, 0, 1), 0) << c.nom;
+        EXPECT_EQ(ECRCODEERREUR(), c.code) << c.nom;
+        EXPECT_EQ(ECRPILE().nombre, fenetres) << c.nom;
+    }
+    EXPECT_FALSE(mmBloque());
+}
+
+} // namespace
+} // namespace ecrtest
