@@ -456,5 +456,112 @@ TEST_F(Dialogue, KeyDecisionTable) {
     }
 }
 
+// A window with a zone without action text, a list with no highlighted row, one on its last row,
+// and an entry field three rows high.
+constexpr char kListesEtZone[] =
+    "window col=500 row=500 width=60 height=16 background=7 current=-1 movable=1 title_flag=1 "
+    "title=\"Listes\"\n"
+    "zone col=2 row=1 width=8 height=2 name=\"Z\" state=0 key=\"\" action=\"\" bitmap=\"\" "
+    "frame=1\n"
+    "list col=12 row=1 width=10 height=4 name=\"VIDE\" fg=0 background=7 content_object=-1 "
+    "selection=255 style=0 state=0 key=\"\"\n"
+    "list col=24 row=1 width=10 height=4 name=\"BAS\" fg=0 background=7 content_object=-1 "
+    "selection=3 style=0 state=0 key=\"\"\n"
+    "field col=2 row=6 width=20 height=3 name=\"NOTE\" fg=0 style=0 state=0 key=\"\" "
+    "format=\"T\" flags=0 digits=0 decimals=0 content=\"abcdef\"\n"
+    "field col=2 row=10 width=20 height=1 name=\"FERME\" fg=0 style=0 state=2 key=\"F2\" "
+    "format=\"T\" flags=0 digits=0 decimals=0 content=\"\"\n";
+
+// The keys on lists at their ends and with nothing highlighted, on a zone, and without a current
+// field or without a top screen.
+TEST_F(Dialogue, KeyDecisionOnListsZonesAndEmptyWindows) {
+    ASSERT_EQ(ouvrir("LISTES", kListesEtZone), 0);
+    const struct {
+        const char* focus; // current field; "" for none, "-" for no top screen
+        const char* touche;
+        const char* sortie;
+        int16_t indice;
+    } cas[] = {
+        {"Z", "RC", "VAL Z", 0},         // a zone without action text is pressed like a button
+        {"Z", "_ ", "VAL Z", 0},
+        {"VIDE", "FLH", "CHA VIDE.", 1}, // nothing highlighted: either arrow highlights row 1
+        {"VIDE", "FLB", "CHA VIDE.", 1},
+        {"BAS", "FLB", "MON BAS", -1},   // the last row: the application may scroll
+        {"BAS", "FLH", "CHA BAS.", 3},
+        {"NOTE", "_ ", "TOU _ ", -1},    // space is a character in an entry field
+        {"", "TAB", "TOU TAB", -1},      // no current field: every key goes to the application
+        {"", "RC", "TOU RC", -1},
+        {"", "ESC", "VAL ECHAP", -1},
+        {"", "F2", "TOU F2", -1},        // the shortcut of an object out of reach does nothing
+        {"-", "TAB", "TOU TAB", -1},     // no top screen: the same
+        {"-", "!0", "CTRL", -1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.focus) + " + " + c.touche);
+        if (c.focus[0] != '\0' && c.focus[0] != '-') focaliser(c.focus);
+        mmdebut();
+        DlgContexte x;
+        if (c.focus[0] != '-') x.ecran = ECRSOMMETUTI();
+        if (c.focus[0] != '\0' && c.focus[0] != '-') x.courant = CHAMPCOURANT(x.ecran);
+        if (std::strcmp(c.focus, "VIDE") == 0) {
+            // Taking the focus highlights a row: take the highlight away again.
+            CHALIRE(CHAADRESSE(x.ecran, x.courant));
+            ASSERT_EQ(CHAECRIREOCTET(x.ecran, x.courant, chaObjet.offSelection, 0xFF), 1);
+        }
+        SaisieEtat& s = SAISIEETAT();
+        s.enCours = true;
+        s.champ = -1;
+        const DlgDecision d = dlgDecisionTouche(x, c.touche);
+        s = SaisieEtat{};
+        mmfin();
+        EXPECT_STREQ(d.sortie, c.sortie);
+        EXPECT_EQ(d.indice, c.indice);
+    }
+}
+
+// What a press means: the caret column in a field of three rows (its text starts one column in,
+// behind the frame) bounded by the text, the row of a list, and nothing without a top screen.
+TEST_F(Dialogue, MouseDecisionOnFieldsListsAndWithoutAScreen) {
+    ASSERT_EQ(ouvrir("LISTES", kListesEtZone), 0);
+    focaliser("NOTE");
+    mmdebut();
+    DlgContexte x;
+    x.ecran = ECRSOMMETUTI();
+    x.courant = CHAMPCOURANT(x.ecran);
+    ChaCriteres nomme;
+    nomme.nom = "BAS";
+    const int16_t liste = CHACHERCHER(x.ecran, 0, nomme);
+    ASSERT_GE(liste, 0);
+    const EcrEntree f = fenetre();
+    const struct {
+        int16_t objet;
+        int colonne, ligne; // in the window's content
+        const char* sortie;
+        int16_t indice;
+    } cas[] = {
+        {x.courant, 2 + 1 + 3, 7, "CHA NOTE:3", 0},  // behind the frame column
+        {x.courant, 2, 7, "CHA NOTE:0", 0},          // on the frame: the text's start
+        {x.courant, 2 + 19, 8, "CHA NOTE:6", 0},     // beyond the text: its end
+        {liste, 30, 1 + 2, "VAL BAS.", 3},
+        {kDlgCaseFermeture, 59, -1, "VAL ECHAP", -1},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sortie);
+        const DlgDecision d = dlgDecisionSouris(x, c.objet, f.gauche + c.colonne, f.haut + c.ligne);
+        EXPECT_STREQ(d.sortie, c.sortie);
+        EXPECT_EQ(d.indice, c.indice);
+    }
+    DlgContexte sansEcran;
+    EXPECT_STREQ(dlgDecisionSouris(sansEcran, -1, 0, 0).sortie, "OUT");
+    // The searches find nothing without a screen, and a shortcut without a key names nothing.
+    EXPECT_EQ(DLGPOINTER(1, 0, 0, nullptr, 0, 1, nullptr, -1, 0), -1);
+    EXPECT_EQ(DLGSUIVANT(0, 0, -1, 0), -1);
+    char destination[20] = "ancien";
+    EXPECT_EQ(DLGRACCOURCI(x.ecran, "", destination, sizeof destination), -1);
+    EXPECT_STREQ(destination, "");
+    EXPECT_EQ(DLGRACCOURCI(x.ecran, nullptr, nullptr, 0), -1);
+    mmfin();
+}
+
 } // namespace
 } // namespace dlgtest
