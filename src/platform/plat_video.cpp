@@ -2,13 +2,15 @@
 // screenshots), PNG screenshots, BIOS teletype output, and the simulated adapter the probe asks.
 #include "platform/plat_video.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 #include "platform/plat_backend.h"
 #include "polices.h"
@@ -44,6 +46,13 @@ const uint8_t* policeGraphique(int hauteurEcran, int* hauteur) {
     }
     *hauteur = 16;
     return kVekPolice16;
+}
+
+// The shown size of a graphics mode (within the framebuffer) and its palette.
+void tailleGraphique(const VideoMemory& m, int* largeur, int* hauteur, uint8_t palette[16][3]) {
+    *largeur = m.width > kVideoMaxWidth ? kVideoMaxWidth : m.width;
+    *hauteur = m.height > kVideoMaxHeight ? kVideoMaxHeight : m.height;
+    std::memcpy(palette, m.palette, sizeof m.palette);
 }
 
 void defilerTexte(VideoMemory& m) {
@@ -84,12 +93,9 @@ void videoChanged() {
 void videoRenderIndexed(uint8_t* indices, int* largeur, int* hauteur, uint8_t palette[16][3]) {
     const VideoMemory& m = videoMemory();
     if (m.mode == kVideoGraphics) {
-        int w = m.width > kVideoMaxWidth ? kVideoMaxWidth : m.width;
-        int h = m.height > kVideoMaxHeight ? kVideoMaxHeight : m.height;
-        for (int i = 0; i < w * h; ++i) indices[i] = m.pixels[i] & 15;
-        std::memcpy(palette, m.palette, sizeof m.palette);
-        *largeur = w;
-        *hauteur = h;
+        tailleGraphique(m, largeur, hauteur, palette);
+        const int n = *largeur * *hauteur;
+        for (int i = 0; i < n; ++i) indices[i] = m.pixels[i] & 15;
         return;
     }
     // Text screen: 80 x 25 cells of 8 x 16 pixels; the background takes bits 4-7 of the attribute.
@@ -123,24 +129,59 @@ void videoRender(uint8_t* rgb, int* largeur, int* hauteur) {
     for (int i = 0; i < n; ++i) std::memcpy(rgb + 3 * i, palette[indices[i]], 3);
 }
 
+namespace {
+
+// What the screen shows as rows of colour indices, 'largeur' a row (only their low four bits
+// count): the framebuffer itself in a graphics mode, the text screen rendered into 'tampon'.
+const uint8_t* lignesMontrees(uint8_t* tampon, int* largeur, int* hauteur, uint8_t palette[16][3]) {
+    const VideoMemory& m = videoMemory();
+    if (m.mode != kVideoGraphics) {
+        videoRenderIndexed(tampon, largeur, hauteur, palette);
+        return tampon;
+    }
+    tailleGraphique(m, largeur, hauteur, palette);
+    return m.pixels;
+}
+
+// One row of indices two pixels a byte, the left one in the high half.
+void apparier(const uint8_t* indices, int largeur, uint8_t* ligne) {
+    for (int x = 0; x + 1 < largeur; x += 2)
+        ligne[x / 2] = uint8_t(indices[x] << 4 | (indices[x + 1] & 15));
+    if (largeur & 1) ligne[largeur / 2] = uint8_t(indices[largeur - 1] << 4);
+}
+
+// Opens the image file for writing without emptying it first: a screenshot written again over
+// the last one (the usual case) then rewrites its blocks in place instead of having the file
+// system free them and allocate them again. fermerImage cuts what is left of a longer old file.
+FILE* ouvrirImage(const char* path) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "wb");
+    if (!f) ::close(fd);
+    return f;
+}
+
+bool fermerImage(FILE* f) {
+    bool ok = std::fflush(f) == 0;
+    const long ecrit = std::ftell(f);
+    struct stat st;
+    if (ok && ecrit >= 0 && fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > ecrit)
+        ok = ftruncate(fileno(f), ecrit) == 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
 // The screen as a 4-bit palette PNG: the sixteen colours of the mode, two pixels a byte, rows
-// unfiltered (a palette image compresses best so, and is written several times faster than the
-// same screen in 24-bit colour).
+// unfiltered and compressed for speed (a screen of flat colours is still a few kilobytes). The
+// rows are packed one at a time straight from the framebuffer.
 bool videoScreenshot(const char* path) {
     if (!path) return false;
-    static uint8_t indices[kVideoMaxWidth * kVideoMaxHeight];
+    static uint8_t texte[kTextColumns * 8 * kTextRows * 16];
     uint8_t palette[16][3];
     int w = 0, h = 0;
-    videoRenderIndexed(indices, &w, &h, palette);
-    const size_t pas = (size_t(w) + 1) / 2;
-    std::vector<uint8_t> paires(pas * size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* source = indices + size_t(y) * w;
-        uint8_t* ligne = paires.data() + size_t(y) * pas;
-        for (int x = 0; x < w; x += 2)
-            ligne[x / 2] = uint8_t(source[x] << 4 | (x + 1 < w ? source[x + 1] & 15 : 0));
-    }
-    FILE* f = std::fopen(path, "wb");
+    const uint8_t* indices = lignesMontrees(texte, &w, &h, palette);
+    FILE* f = ouvrirImage(path);
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -149,8 +190,6 @@ bool videoScreenshot(const char* path) {
         std::fclose(f);
         return false;
     }
-    std::vector<png_bytep> lignes(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) lignes[size_t(y)] = paires.data() + size_t(y) * pas;
     png_color couleurs[16];
     for (int i = 0; i < 16; ++i) couleurs[i] = {palette[i][0], palette[i][1], palette[i][2]};
     if (setjmp(png_jmpbuf(png))) {
@@ -164,11 +203,18 @@ bool videoScreenshot(const char* path) {
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, couleurs, 16);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, Z_BEST_SPEED);
     png_write_info(png, info);
-    png_write_image(png, lignes.data());
+    uint8_t ligne[(kVideoMaxWidth + 1) / 2];
+    for (int y = 0; y < h; ++y) {
+        apparier(indices + size_t(y) * size_t(w), w, ligne);
+        png_write_row(png, ligne);
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    if (fermerImage(f)) return true;
+    std::remove(path);
+    return false;
 }
 
 void videoTeletypeWrite(const char* cp850, size_t n) {

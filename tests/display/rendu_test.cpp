@@ -164,50 +164,73 @@ namespace {
 // A four-plane picture on a black and white adapter is dithered by brightness: black stays black,
 // white stays white, a mid grey and a dark blue become patterns of which the grey is the lighter.
 // A screenshot is a 4-bit palette PNG: read back through libpng it gives the mode's palette and
-// exactly the pixels of the screen, also on a width with an odd number of pixels per row pair.
+// exactly the pixels of the screen, also on a width with an odd number of pixels per row pair
+// and for the text screen. Written over a longer file, it leaves nothing of it behind.
+void verifierCapture(const char* chemin) {
+    {
+        std::ofstream ancien(chemin, std::ios::binary | std::ios::trunc);
+        const std::string plein(300000, '\xFF');
+        ancien << plein;
+    }
+    ASSERT_TRUE(plat::videoScreenshot(chemin));
+    FILE* f = std::fopen(chemin, "rb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_read_info(png, info);
+    EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(png_get_bit_depth(png, info), 4);
+    png_colorp plte = nullptr;
+    int n = 0;
+    png_get_PLTE(png, info, &plte, &n);
+    std::vector<png_color> couleurs(plte, plte + n);
+    // What the window shows: the same indices and colours.
+    std::vector<uint8_t> montre(size_t(plat::kVideoMaxWidth) * plat::kVideoMaxHeight);
+    uint8_t palette[16][3];
+    int w = 0, h = 0;
+    plat::videoRenderIndexed(montre.data(), &w, &h, palette);
+    ASSERT_EQ(n, 16);
+    ASSERT_EQ(png_get_image_width(png, info), png_uint_32(w));
+    ASSERT_EQ(png_get_image_height(png, info), png_uint_32(h));
+    png_set_packing(png); // one index a byte
+    std::vector<uint8_t> lu(static_cast<size_t>(w) * static_cast<size_t>(h));
+    std::vector<png_bytep> lignes(static_cast<size_t>(h));
+    for (size_t y = 0; y < size_t(h); ++y) lignes[y] = lu.data() + y * size_t(w);
+    png_read_image(png, lignes.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    // The image ends the file.
+    const long fin = std::ftell(f);
+    std::fseek(f, 0, SEEK_END);
+    EXPECT_EQ(std::ftell(f), fin);
+    std::fclose(f);
+    EXPECT_TRUE(std::equal(lu.begin(), lu.end(), montre.begin()));
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(couleurs[size_t(i)].red, palette[i][0]) << i;
+        EXPECT_EQ(couleurs[size_t(i)].green, palette[i][1]) << i;
+        EXPECT_EQ(couleurs[size_t(i)].blue, palette[i][2]) << i;
+    }
+}
+
 TEST_F(Rendu, ScreenshotsAreFourBitPaletteImagesOfTheScreen) {
+    {
+        SCOPED_TRACE("text screen");
+        plat::VideoMemory& m = plat::videoMemory();
+        const char* ligne = "C:\\VEK3> vek";
+        for (size_t i = 0; ligne[i]; ++i) m.text[2 * i] = ligne[i];
+        m.text[2 * 80 + 1] = 0x1F;
+        verifierCapture("c.png");
+    }
     for (const char* nom : {"EGA", "HER"}) {
         SCOPED_TRACE(nom);
         charger(nom);
         AFFPAVE(1, 0, 0, 9, 3);
         AFFTEXTE(2, 5, 0, "Capture", 0x4E, 0);
         AFFRECT(-1, 1, 3, 3, 300, 40);
-        ASSERT_TRUE(plat::videoScreenshot("c.png"));
-        FILE* f = std::fopen("c.png", "rb");
-        ASSERT_NE(f, nullptr);
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_init_io(png, f);
-        png_read_info(png, info);
-        EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
-        EXPECT_EQ(png_get_bit_depth(png, info), 4);
-        png_colorp plte = nullptr;
-        int n = 0;
-        png_get_PLTE(png, info, &plte, &n);
-        std::vector<png_color> couleurs(plte, plte + n);
-        const plat::VideoMemory& m = plat::videoMemory();
-        ASSERT_EQ(n, 16);
-        ASSERT_EQ(png_get_image_width(png, info), m.width);
-        ASSERT_EQ(png_get_image_height(png, info), m.height);
-        png_set_packing(png); // one index a byte
-        std::vector<uint8_t> lu(size_t(m.width) * m.height);
-        std::vector<png_bytep> lignes(m.height);
-        for (size_t y = 0; y < m.height; ++y) lignes[y] = lu.data() + y * m.width;
-        png_read_image(png, lignes.data());
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        // What the window shows: the same indices and colours.
-        std::vector<uint8_t> montre(size_t(plat::kVideoMaxWidth) * plat::kVideoMaxHeight);
-        uint8_t palette[16][3];
-        int w = 0, h = 0;
-        plat::videoRenderIndexed(montre.data(), &w, &h, palette);
-        EXPECT_TRUE(std::equal(lu.begin(), lu.end(), montre.begin()));
-        EXPECT_TRUE(std::equal(lu.begin(), lu.end(), m.pixels));
-        for (int i = 0; i < 16; ++i) {
-            EXPECT_EQ(couleurs[i].red, palette[i][0]) << i;
-            EXPECT_EQ(couleurs[i].green, palette[i][1]) << i;
-            EXPECT_EQ(couleurs[i].blue, palette[i][2]) << i;
-        }
+        // The framebuffer's values above 15 are shown by their low four bits.
+        plat::videoMemory().pixels[1] = 0x3C;
+        verifierCapture("c.png");
     }
 }
 
