@@ -137,6 +137,9 @@ TEST_F(Champs, FailuresLeaveTheScreenAndTheRecordsAsTheyWere) {
         {"MON LISTE.2", nullptr, 14},
         {"DES INCONNU", nullptr, 4},
         {"REM $TITRE", "Fiche client", 0}, // the same title: nothing to do
+        {"REM ZONE", "IMG1", 0},           // the same bitmap: no use taken or released
+        {"ACC OK", "a", 0},                // the same state: not drawn again
+        {"COL LISTE.9", "3", 0},           // a row beyond the list: nothing coloured or drawn
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.commande);
@@ -146,6 +149,13 @@ TEST_F(Champs, FailuresLeaveTheScreenAndTheRecordsAsTheyWere) {
         EXPECT_TRUE(image() == avant);
         EXPECT_EQ(bloc.champ_courant, courant);
     }
+    // The zone's bitmap is still used once.
+    mmdebut();
+    ASSERT_TRUE(mmuti(ECRREPBMOBJET()));
+    const int16_t i = ECRCHERCHEBM("IMG1", nullptr);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(int16_t(ECRENTREEBM(i)->usage), 1);
+    mmfin();
 }
 
 TEST_F(Champs, ChaAndValMoveTheFocusAndActivate) {
