@@ -416,6 +416,21 @@ TEST_F(Champs, TheCaretOrTheFocusFrameMarksTheCurrentObject) {
         EXPECT_EQ(d.l0, h + c.cadre.l0);
         EXPECT_EQ(d.l1, h + c.cadre.l1);
     }
+    // A list with no highlighted row: the frame goes round all its rows.
+    ASSERT_EQ(cmd("CHA LISTE"), 0);
+    mmdebut();
+    const int16_t ecran = ECRSOMMETUTI();
+    const int16_t liste = CHAMPCOURANT(ecran);
+    CHALIRE(CHAADRESSE(ecran, liste));
+    ASSERT_EQ(CHAECRIREOCTET(ecran, liste, chaObjet.offSelection, 0xFF), 1);
+    mmfin();
+    SAISIEDEBUT();
+    const Cadre toute = cadreMontre();
+    SAISIEFIN();
+    EXPECT_EQ(toute.c0, g + 30);
+    EXPECT_EQ(toute.c1, g + 41);
+    EXPECT_EQ(toute.l0, h + 1);
+    EXPECT_EQ(toute.l1, h + 5);
     // No object: the caret is off the screen.
     ASSERT_GT(ouvrir(fenetre()), 0);
     SAISIEDEBUT();

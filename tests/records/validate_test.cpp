@@ -30,6 +30,7 @@ std::vector<Cas> casRefuses() {
     courantBouton[13] = 0;
     return {
         {"empty", {}, "empty"},
+        {"larger than an MM object can hold", Octets(65535, 0), "larger than 65534"},
         {"length 0", concatener({fenetre(), Octets{'X', 0, 0, 0, 0}}), "below 5"},
         {"length 4", concatener({fenetre(), Octets{'X', 4, 0, 4, 0}}), "below 5"},
         {"known type below its frame", Enregistrement('P').mot(1).octet(4).fin(), "below 13"},
@@ -124,6 +125,13 @@ TEST(Validation, RefusesWhatCannotBeWalkedOrEditedSafely) {
         EXPECT_NE(std::string(defaut.raison).find(c.raison), std::string::npos)
             << c.nom << ": " << defaut.raison;
     }
+}
+
+TEST(Validation, NoBytesAreNoScreen) {
+    ChaDefaut defaut;
+    EXPECT_EQ(CHAVALIDER(nullptr, 100, &defaut), 0);
+    EXPECT_NE(std::string(defaut.raison).find("empty"), std::string::npos) << defaut.raison;
+    EXPECT_EQ(CHAVALIDER(nullptr, 100), 0); // the reason is optional
 }
 
 TEST(Validation, NamesTheFaultyRecord) {
