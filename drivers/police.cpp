@@ -39,6 +39,9 @@ const char32_t kCp850[256] = {
     0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The most glyphs a font may give (PSF2 counts are 32-bit; real fonts hold 256 or 512).
+constexpr uint32_t kGlyphesMax = 65536;
+
 struct Police {
     int hauteur = 0;
     std::vector<uint8_t> glyphes; // 'nombre' glyphs of 'hauteur' bytes
@@ -46,15 +49,25 @@ struct Police {
     std::map<char32_t, int> unicode; // code point -> glyph (empty without a table)
 };
 
+// The whole decompressed file; a stream cut short or failing its check is refused, not read as
+// far as it goes.
 bool lireGz(const std::string& chemin, std::vector<uint8_t>& octets) {
     gzFile f = gzopen(chemin.c_str(), "rb");
-    if (!f) return false;
+    if (!f) {
+        std::fprintf(stderr, "vekpolice: cannot read %s\n", chemin.c_str());
+        return false;
+    }
     uint8_t tampon[8192];
     int n;
     while ((n = gzread(f, tampon, sizeof tampon)) > 0)
         octets.insert(octets.end(), tampon, tampon + n);
-    gzclose(f);
-    return n == 0 && !octets.empty();
+    const bool entier = gzclose(f) == Z_OK && n == 0;
+    if (!entier || octets.empty()) {
+        std::fprintf(stderr, "vekpolice: %s is %s\n", chemin.c_str(),
+                     entier ? "empty" : "damaged (its compressed data are cut or wrong)");
+        return false;
+    }
+    return true;
 }
 
 // Decodes one UTF-8 sequence of a PSF2 table; returns the code point or -1.
@@ -72,10 +85,7 @@ long utf8(const std::vector<uint8_t>& o, size_t& i) {
 
 bool lirePolice(const std::string& chemin, Police& p) {
     std::vector<uint8_t> o;
-    if (!lireGz(chemin, o)) {
-        std::fprintf(stderr, "vekpolice: cannot read %s\n", chemin.c_str());
-        return false;
-    }
+    if (!lireGz(chemin, o)) return false;
     size_t debut = 0, table = 0;
     bool aTable = false, psf2 = false;
     if (o.size() >= 4 && o[0] == 0x36 && o[1] == 0x04) {
@@ -89,6 +99,12 @@ bool lirePolice(const std::string& chemin, Police& p) {
         };
         debut = mot(8);
         aTable = mot(12) & 1;
+        // A count read from the file: bounded before it sizes anything.
+        if (mot(16) == 0 || mot(16) > kGlyphesMax) {
+            std::fprintf(stderr, "vekpolice: %s has a wrong glyph count (%u)\n", chemin.c_str(),
+                         unsigned(mot(16)));
+            return false;
+        }
         p.nombre = int(mot(16));
         if (mot(20) != mot(24) || mot(28) != 8) {
             std::fprintf(stderr, "vekpolice: %s is not 8 pixels wide\n", chemin.c_str());
@@ -100,8 +116,19 @@ bool lirePolice(const std::string& chemin, Police& p) {
         std::fprintf(stderr, "vekpolice: %s is not a PSF font\n", chemin.c_str());
         return false;
     }
-    size_t taille = size_t(p.nombre) * p.hauteur;
-    if (o.size() < debut + taille || p.hauteur <= 0 || p.hauteur > 32) {
+    if (p.hauteur <= 0 || p.hauteur > 32) {
+        std::fprintf(stderr, "vekpolice: %s has glyphs of %d lines (1-32 read)\n", chemin.c_str(),
+                     p.hauteur);
+        return false;
+    }
+    // Without a Unicode table glyph c is character c: all 256 must be there.
+    if (!aTable && p.nombre < 256) {
+        std::fprintf(stderr, "vekpolice: %s has %d glyphs and no Unicode table; 256 glyphs needed\n",
+                     chemin.c_str(), p.nombre);
+        return false;
+    }
+    size_t taille = size_t(p.nombre) * size_t(p.hauteur);
+    if (o.size() < debut + taille) {
         std::fprintf(stderr, "vekpolice: %s is truncated\n", chemin.c_str());
         return false;
     }
@@ -187,7 +214,11 @@ bool ecrire(const std::string& dossier, int hauteur, const std::vector<uint8_t>&
     for (size_t i = 0; i < g.size(); ++i)
         std::fprintf(f, "%s0x%02X,%s", i % 16 ? "" : "    ", g[i], i % 16 == 15 ? "\n" : " ");
     std::fprintf(f, "};\n");
-    return std::fclose(f) == 0;
+    // A write that failed on the way (a full disk) leaves a cut table: an error, not a success.
+    const bool ecrit = !std::ferror(f);
+    if (std::fclose(f) == 0 && ecrit) return true;
+    std::fprintf(stderr, "vekpolice: cannot write %s\n", chemin.c_str());
+    return false;
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+// Runs a tool as its users do and keeps what it says: exit code, standard output and standard
+// error, with a given standard input (and optionally its standard output sent to a file, such as
+// /dev/full).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace outiltest {
+
+struct Resultat {
+    int code = -1; // the exit code, or 128 + the signal that ended it
+    std::string sortie;
+    std::string erreurs;
+};
+
+Resultat lancer(const std::vector<std::string>& arguments, const std::string& entree = "",
+                const char* sortieVers = nullptr);
+
+// Contains, for EXPECT_THAT-free checks with a readable message.
+inline bool contient(const std::string& texte, const std::string& morceau) {
+    return texte.find(morceau) != std::string::npos;
+}
+
+} // namespace outiltest
