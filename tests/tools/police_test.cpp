@@ -59,7 +59,8 @@ std::vector<uint8_t> table(const std::string& chemin) {
     if (debut == std::string::npos) return octets;
     const std::string corps = texte.substr(debut, texte.find("};", debut) - debut);
     static const std::regex hex("0x([0-9A-F]{2}),");
-    for (auto it = std::sregex_iterator(corps.begin(), corps.end(), hex); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(corps.begin(), corps.end(), hex);
+         it != std::sregex_iterator(); ++it)
         octets.push_back(uint8_t(std::stoi((*it)[1].str(), nullptr, 16)));
     return octets;
 }
@@ -143,8 +144,9 @@ TEST(Police, ConsoleFontsGiveTheirOwnRowsForCodePage850) {
     for (int i = 0; i < 5; i++) {
         t[i] = table(dir.path() + "/police" + std::to_string(hauteurs[i]) + ".cpp");
         ASSERT_EQ(t[i].size(), 256u * size_t(hauteurs[i])) << hauteurs[i];
-        EXPECT_TRUE(contient(lireFichier(dir.path() + "/police" + std::to_string(hauteurs[i]) + ".cpp"),
-                             "kVekPolice" + std::to_string(hauteurs[i]) + "[256 * "));
+        EXPECT_TRUE(
+            contient(lireFichier(dir.path() + "/police" + std::to_string(hauteurs[i]) + ".cpp"),
+                     "kVekPolice" + std::to_string(hauteurs[i]) + "[256 * "));
     }
     // The code page 850 fonts are in code page order: 'A', 'é', '╔', '░', '─' are their own glyphs.
     for (int i = 0; i < 3; i++)
@@ -153,7 +155,7 @@ TEST(Police, ConsoleFontsGiveTheirOwnRowsForCodePage850) {
     // The Latin fonts are found through their Unicode table.
     for (int i = 3; i < 5; i++) {
         const std::map<unsigned, int> u = tableUnicode(p[i]);
-        const std::pair<int, unsigned> cas[] = {{0x41, 0x41}, {0x82, 0xE9}, {0xC9, 0x2554},
+        const std::pair<int, unsigned> cas[] = {{0x41, 0x41},   {0x82, 0xE9},   {0xC9, 0x2554},
                                                 {0xB0, 0x2591}, {0xC4, 0x2500}, {0xDB, 0x2588}};
         for (auto [c, point] : cas) {
             ASSERT_EQ(u.count(point), 1u) << point;
@@ -169,7 +171,8 @@ TEST(Police, ConsoleFontsGiveTheirOwnRowsForCodePage850) {
     const std::vector<uint8_t> r14 = rangees(p[1], 0x9F);
     EXPECT_EQ(rangees(t[4], 12, 0x9F), std::vector<uint8_t>(r14.begin() + 1, r14.end() - 1));
     EXPECT_TRUE(contient(r.erreurs, "8x10: character 9Fh taken from the 8-line font")) << r.erreurs;
-    EXPECT_TRUE(contient(r.erreurs, "8x12: character 9Fh taken from the 14-line font")) << r.erreurs;
+    EXPECT_TRUE(contient(r.erreurs, "8x12: character 9Fh taken from the 14-line font"))
+        << r.erreurs;
     // The control characters' pictures are borrowed silently.
     EXPECT_FALSE(contient(r.erreurs, "character 01h"));
 }
@@ -182,7 +185,11 @@ TEST(Police, UnicodeTablesOfBothFormatsAreRead) {
     // 10 lines, PSF2: glyph 0 is 'A' (after a stray continuation byte), 1 is 'é', 2 is '╔' and
     // also a 4-byte character, 3 is 'É' only inside a sequence.
     Psf p10(10, 256);
-    p10.table = "\x80" "A\xFF" "\xC3\xA9\xFF" "\xE2\x95\x94\xF0\x9F\x98\x80\xFF" "E\xFE\xC3\x89\xFF";
+    p10.table = "\x80"
+                "A\xFF"
+                "\xC3\xA9\xFF"
+                "\xE2\x95\x94\xF0\x9F\x98\x80\xFF"
+                "E\xFE\xC3\x89\xFF";
     ecrireGz("dix.psf.gz", p10.psf2());
     // 12 lines, PSF1 with 512 glyphs: glyph 300 is 'é', glyph 1 is '╔' and, in a sequence, 'A'.
     Psf p12(12, 512);
@@ -197,7 +204,8 @@ TEST(Police, UnicodeTablesOfBothFormatsAreRead) {
     ASSERT_EQ(mkdir("sortie", 0755), 0);
     const outiltest::Resultat r = convertir("sortie", polices);
     ASSERT_EQ(r.code, 0) << r.erreurs;
-    const std::vector<uint8_t> t10 = table("sortie/police10.cpp"), t12 = table("sortie/police12.cpp");
+    const std::vector<uint8_t> t10 = table("sortie/police10.cpp"),
+                               t12 = table("sortie/police12.cpp");
     ASSERT_EQ(t10.size(), 2560u);
     ASSERT_EQ(t12.size(), 3072u);
     EXPECT_EQ(rangees(t10, 10, 0x41), p10.glyphe(0));
@@ -239,14 +247,17 @@ TEST(Police, DamagedFontsAreRefusedNamingTheFile) {
     p10.table = std::string("A\xFF", 2);
     struct Cas {
         const char* quoi;
-        int place; // which font of the command line
+        int place;          // which font of the command line
         std::string octets; // the file's bytes, as written (already compressed unless 'gz')
         bool gz;
         const char* message;
     } cas[] = {
-        {"a gzip stream cut in the middle", 0, reel.substr(0, reel.size() / 2), false, "is damaged"},
-        {"a gzip stream without its check", 0, reel.substr(0, reel.size() - 8), false, "is damaged"},
-        {"a gzip stream with a wrong byte", 0, retourne(reel, reel.size() / 2), false, "is damaged"},
+        {"a gzip stream cut in the middle", 0, reel.substr(0, reel.size() / 2), false,
+         "is damaged"},
+        {"a gzip stream without its check", 0, reel.substr(0, reel.size() - 8), false,
+         "is damaged"},
+        {"a gzip stream with a wrong byte", 0, retourne(reel, reel.size() / 2), false,
+         "is damaged"},
         {"an empty font", 0, "", true, "is empty"},
         {"not a font", 0, "hello, world\n", true, "is not a PSF font"},
         {"a PSF1 header alone", 0, brut.substr(0, 4), true, "is truncated"},

@@ -20,6 +20,14 @@ void optionsCommunes(int argc, char** argv, const char* programme, const char* a
 // Returns kUsage.
 int erreurUsage(const char* programme, const std::string& message, const char* usage);
 
+// The whole file 'nom' ("-": the standard input) into 'octets'; false when it cannot be opened or
+// read to its end (a folder, an I/O error).
+bool lireTout(const std::string& nom, std::string& octets);
+
+// 'octets' into the file 'nom' ("-": the standard output), created or emptied; false when any of
+// them could not be written, a full disk included.
+bool ecrireTout(const std::string& nom, std::string_view octets);
+
 // What a file whose first bytes are 'debut' plainly is, when it is not a bitmap, palette or screen
 // file: "a PNG image", "a text file", "a program or library (ELF)"; empty when it may be one.
 std::string autreGenre(std::string_view debut);

@@ -137,5 +137,14 @@ int main(int argc, char** argv) {
         montrerBloc(bloc);
         std::fflush(stdout);
     }
+    // A script that could not be read to its end (a folder, an I/O error) was not all sent.
+    if (entrees.bad()) {
+        std::fprintf(stderr, "vekcmd: cannot read %s\n", script ? script : "the standard input");
+        return outil::kEchec;
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vekcmd: cannot write the results\n");
+        return outil::kEchec;
+    }
     return 0;
 }

@@ -1,12 +1,11 @@
 // vekpal: palette records between a readable text and .PAL files, both ways. A palette record is
 // 32 bytes: the relief flag, then the 31 entries of the colour table. The text names every group
 // of entries; colours are numbers 0-15 or EGA colour names.
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,25 +44,13 @@ const Groupe kGroupes[] = {
 }
 
 std::string lire(const std::string& nom) {
-    std::ostringstream s;
-    if (nom == "-") {
-        s << std::cin.rdbuf();
-    } else {
-        std::ifstream f(nom, std::ios::binary);
-        if (!f) echec(nom + ": cannot read the file");
-        s << f.rdbuf();
-    }
-    return s.str();
+    std::string octets;
+    if (!outil::lireTout(nom, octets)) echec(nom + ": cannot read the file");
+    return octets;
 }
 
 void ecrire(const std::string& nom, const std::string& octets) {
-    if (nom == "-") {
-        std::cout << octets;
-        return;
-    }
-    std::ofstream f(nom, std::ios::binary);
-    f << octets;
-    if (!f) echec(nom + ": cannot write the file");
+    if (!outil::ecrireTout(nom, octets)) echec(nom + ": cannot write the file");
 }
 
 // A value: a number (decimal or 0x hex, 0-255) or a colour name; an attribute may also be
@@ -109,9 +96,10 @@ std::string versPal(const std::string& texte, const std::string& source) {
         if (cle == "suite") {
             std::string h;
             while (mots >> h) {
-                int v;
-                if (!valeur("0x" + h, v)) echec(ou + "suite: '" + h + "' is not a hex byte");
-                suite += static_cast<char>(v);
+                if (h.size() != 2 || !std::isxdigit(static_cast<unsigned char>(h[0])) ||
+                    !std::isxdigit(static_cast<unsigned char>(h[1])))
+                    echec(ou + "suite: '" + h + "' is not a hex byte");
+                suite += static_cast<char>(std::stoi(h, nullptr, 16));
             }
             continue;
         }

@@ -2,12 +2,9 @@
 //   vekpg compile SOURCE OUT.PG
 //   vekpg decompile IN.PG OUT
 // "-" names the standard input or output.
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outil.h"
@@ -31,31 +28,6 @@ const char kAide[] =
     "Exit codes: 0 done (warnings may have been printed), 1 the input has errors or a file\n"
     "cannot be read or written, 2 a wrong command line.\n";
 
-bool readAll(const std::string& name, std::string& out) {
-    if (name == "-") {
-        std::ostringstream s;
-        s << std::cin.rdbuf();
-        out = s.str();
-        return true;
-    }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool writeAll(const std::string& name, const std::string& bytes) {
-    if (name == "-") {
-        std::cout.write(bytes.data(), std::streamsize(bytes.size()));
-        std::cout.flush();
-        return bool(std::cout);
-    }
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    return bool(out);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -67,7 +39,7 @@ int main(int argc, char** argv) {
     if (argc != 4) return outil::erreurUsage("vekpg", command + " takes two files", kUsage);
     std::string in = argv[2], out = argv[3];
     std::string input;
-    if (!readAll(in, input)) {
+    if (!outil::lireTout(in, input)) {
         std::cerr << "vekpg: cannot read " << in << "\n";
         return outil::kEchec;
     }
@@ -78,7 +50,8 @@ int main(int argc, char** argv) {
         for (const vekpg::Diagnostic& d : r.warnings)
             std::cerr << vekpg::format(d, shown) << " (warning)\n";
         if (!r.errors.empty()) return outil::kEchec;
-        if (!writeAll(out, std::string(r.bytes.begin(), r.bytes.end()))) {
+        if (!outil::ecrireTout(
+                out, std::string_view(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size()))) {
             std::cerr << "vekpg: cannot write " << out << "\n";
             return outil::kEchec;
         }
@@ -95,7 +68,7 @@ int main(int argc, char** argv) {
         std::cerr << shown << ": " << error << "\n";
         return outil::kEchec;
     }
-    if (!writeAll(out, text)) {
+    if (!outil::ecrireTout(out, text)) {
         std::cerr << "vekpg: cannot write " << out << "\n";
         return outil::kEchec;
     }

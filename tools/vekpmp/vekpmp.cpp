@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -41,18 +42,6 @@ struct Image {
     std::exit(1);
 }
 
-bool lireFichier(const char* nom, std::vector<uint8_t>& octets) {
-    FILE* f = std::fopen(nom, "rb");
-    if (!f) return false;
-    uint8_t tampon[65536];
-    size_t n;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0)
-        octets.insert(octets.end(), tampon, tampon + n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 std::string hex(const std::vector<uint8_t>& octets) {
     static const char* chiffres = "0123456789abcdef";
     std::string s;
@@ -66,11 +55,10 @@ std::string hex(const std::vector<uint8_t>& octets) {
 bool dehex(const std::string& s, std::vector<uint8_t>& octets) {
     if (s.size() % 2) return false;
     for (size_t i = 0; i < s.size(); i += 2) {
-        char paire[3] = {s[i], s[i + 1], 0};
-        char* fin;
-        long v = std::strtol(paire, &fin, 16);
-        if (*fin) return false;
-        octets.push_back(static_cast<uint8_t>(v));
+        if (!std::isxdigit(static_cast<unsigned char>(s[i])) ||
+            !std::isxdigit(static_cast<unsigned char>(s[i + 1])))
+            return false;
+        octets.push_back(static_cast<uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)));
     }
     return true;
 }
@@ -87,8 +75,9 @@ void poserMot(std::vector<uint8_t>& o, uint16_t v) {
 // ----------------------------------------------------------------------------------------
 
 Image lirePmp(const char* nom) {
-    std::vector<uint8_t> o;
-    if (!lireFichier(nom, o)) echec(std::string(nom) + ": cannot read the file");
+    std::string fichier;
+    if (!outil::lireTout(nom, fichier)) echec(std::string(nom) + ": cannot read the file");
+    const std::vector<uint8_t> o(fichier.begin(), fichier.end());
     const std::string_view debut(reinterpret_cast<const char*>(o.data()), std::min<size_t>(o.size(), 8));
     if (const std::string genre = outil::autreGenre(debut); !genre.empty())
         echec(std::string(nom) + ": not a .PMP bitmap: " + genre +
@@ -221,8 +210,9 @@ Rgba lirePng(const char* nom) {
     if (!f) echec(std::string(nom) + ": cannot read the file");
     uint8_t signature[8];
     if (std::fread(signature, 1, 8, f) != 8 || png_sig_cmp(signature, 0, 8)) {
+        const bool lu = !std::ferror(f);
         std::fclose(f);
-        echec(std::string(nom) + ": not a PNG image");
+        echec(std::string(nom) + (lu ? ": not a PNG image" : ": cannot read the file"));
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
