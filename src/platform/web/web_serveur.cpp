@@ -2,7 +2,9 @@
 // over one WebSocket, both behind the URL's token; the socket also behind the page's Origin.
 #include "platform/web/web_serveur.h"
 
+#include <arpa/inet.h>
 #include <libwebsockets.h>
+#include <netdb.h>
 #include <sys/random.h>
 
 #include <chrono>
@@ -58,6 +60,24 @@ std::string jetonAleatoire() {
     return t;
 }
 
+// The host's address as digits ("127.0.0.1", "::1"), a name resolved to its first address; empty
+// when it has none.
+std::string adresseNumerique(const std::string& hote) {
+    addrinfo indices{};
+    indices.ai_family = AF_UNSPEC;
+    indices.ai_socktype = SOCK_STREAM;
+    addrinfo* liste = nullptr;
+    if (getaddrinfo(hote.c_str(), nullptr, &indices, &liste) != 0 || liste == nullptr) return {};
+    char texte[INET6_ADDRSTRLEN] = {};
+    const void* a =
+        liste->ai_family == AF_INET6
+            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(liste->ai_addr)->sin6_addr)
+            : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(liste->ai_addr)->sin_addr);
+    const bool ok = inet_ntop(liste->ai_family, a, texte, sizeof texte) != nullptr;
+    freeaddrinfo(liste);
+    return ok ? texte : std::string();
+}
+
 void journal(int niveau, const char* ligne) {
     if (niveau & LLL_ERR) std::fprintf(stderr, "vek web: %s", ligne);
 }
@@ -70,13 +90,19 @@ bool Serveur::demarrer(const std::string& adresse, std::string page) {
     arreter();
     const size_t deuxPoints = adresse.rfind(':');
     std::string hote = deuxPoints == std::string::npos ? adresse : adresse.substr(0, deuxPoints);
-    const std::string port = deuxPoints == std::string::npos ? "8080" : adresse.substr(deuxPoints + 1);
+    const std::string port =
+        deuxPoints == std::string::npos ? "8080" : adresse.substr(deuxPoints + 1);
     if (hote.size() >= 2 && hote.front() == '[' && hote.back() == ']')
         hote = hote.substr(1, hote.size() - 2);
     char* fin = nullptr;
     const long numero = std::strtol(port.c_str(), &fin, 10);
     if (hote.empty() || port.empty() || *fin != '\0' || numero < 0 || numero > 65535) {
         std::fprintf(stderr, "vek web: bad address '%s' (host:port expected)\n", adresse.c_str());
+        return false;
+    }
+    const std::string ip = adresseNumerique(hote);
+    if (ip.empty()) {
+        std::fprintf(stderr, "vek web: unknown host in '%s'\n", adresse.c_str());
         return false;
     }
     jeton_ = jetonAleatoire();
@@ -95,20 +121,23 @@ bool Serveur::demarrer(const std::string& adresse, std::string page) {
         std::fprintf(stderr, "vek web: cannot start the server\n");
         return false;
     }
+    // The library binds an IPv6 socket to every address unless told the family; an IPv4 address
+    // is bound as such, and a wildcard address (all interfaces) only when it is asked for.
+    const bool v6 = ip.find(':') != std::string::npos;
     lws_context_creation_info vh{};
     vh.port = int(numero);
-    vh.iface = hote.c_str();
+    vh.iface = ip == "0.0.0.0" || ip == "::" ? nullptr : ip.c_str();
+    if (!v6) vh.options |= LWS_SERVER_OPTION_DISABLE_IPV6;
     vh.protocols = kProtocoles;
     vh.vhost_name = "vek";
     hote_ = lws_create_vhost(contexte_, &vh);
-    if (hote_ == nullptr) {
+    const int ecoute = hote_ != nullptr ? lws_get_vhost_listen_port(hote_) : 0;
+    if (ecoute <= 0) {
         std::fprintf(stderr, "vek web: cannot listen on %s\n", adresse.c_str());
         arreter();
         return false;
     }
-    const std::string montre = hote.find(':') != std::string::npos ? "[" + hote + "]" : hote;
-    url_ = "http://" + montre + ":" + std::to_string(lws_get_vhost_listen_port(hote_)) +
-           "/?t=" + jeton_;
+    url_ = "http://" + (v6 ? "[" + ip + "]" : ip) + ":" + std::to_string(ecoute) + "/?t=" + jeton_;
     arret_ = false;
     service_ = std::thread([this] { servir(); });
     return true;
@@ -250,8 +279,8 @@ int Serveur::rappelHttp(lws* wsi, int raison, void* in, size_t len) {
         return lws_http_transaction_completed(wsi) ? -1 : 0;
     }
     default:
-        return lws_callback_http_dummy(wsi, static_cast<lws_callback_reasons>(raison), nullptr,
-                                       in, len);
+        return lws_callback_http_dummy(wsi, static_cast<lws_callback_reasons>(raison), nullptr, in,
+                                       len);
     }
 }
 

@@ -1,12 +1,8 @@
 // The browser display's screen messages: which rectangles a change sends, and that what they
 // carry rebuilds the image exactly.
-#if VEK_HAVE_WEB
-#include <gtest/gtest.h>
-#include <zlib.h>
-
-#include <cstring>
-
+#include "client_web.h"
 #include "platform/web/web_ecran.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,29 +19,9 @@ Image image(int w, int h, uint8_t fond = 3) {
     return im;
 }
 
-unsigned mot(const std::vector<uint8_t>& m, size_t i) { return m[i] | (m[i + 1] << 8); }
-
 // Applies the messages to a page-side copy, as the page does.
 void appliquer(const std::vector<std::vector<uint8_t>>& messages, Image& page) {
-    for (const auto& m : messages) {
-        ASSERT_FALSE(m.empty());
-        if (m[0] == plat::web::kMsgMode) {
-            page = image(int(mot(m, 1)), int(mot(m, 3)), 0);
-        } else if (m[0] == plat::web::kMsgPalette) {
-            ASSERT_EQ(m.size(), 49u);
-            std::memcpy(page.palette, m.data() + 1, 48);
-        } else if (m[0] == plat::web::kMsgRect) {
-            const unsigned x = mot(m, 1), y = mot(m, 3), w = mot(m, 5), h = mot(m, 7);
-            std::vector<uint8_t> brut(size_t(w) * h);
-            uLongf n = uLongf(brut.size());
-            ASSERT_EQ(uncompress(brut.data(), &n, m.data() + 9, uLong(m.size() - 9)), Z_OK);
-            ASSERT_EQ(n, brut.size());
-            ASSERT_LE(x + w, unsigned(page.largeur));
-            ASSERT_LE(y + h, unsigned(page.hauteur));
-            for (unsigned r = 0; r < h; ++r)
-                std::memcpy(page.indices.data() + (y + r) * page.largeur + x, brut.data() + r * w, w);
-        }
-    }
+    for (const auto& m : messages) ASSERT_TRUE(webtest::appliquer(m, page)) << m.size();
 }
 
 TEST(WebEcran, ChangedTilesBecomeFewRectangles) {
@@ -57,7 +33,10 @@ TEST(WebEcran, ChangedTilesBecomeFewRectangles) {
     } cas[] = {
         {"nothing changed", 640, {}, {}},
         {"one pixel: its tile", 640, {{17, 33}}, {{16, 32, 16, 16}}},
-        {"two far pixels: two tiles", 640, {{0, 0}, {600, 400}}, {{0, 0, 16, 16}, {592, 400, 16, 16}}},
+        {"two far pixels: two tiles",
+         640,
+         {{0, 0}, {600, 400}},
+         {{0, 0, 16, 16}, {592, 400, 16, 16}}},
         {"a column of tiles: one rectangle", 640, {{5, 5}, {5, 20}, {5, 40}}, {{0, 0, 16, 48}}},
         {"a row of tiles: one rectangle", 640, {{5, 5}, {20, 5}, {40, 5}}, {{0, 0, 48, 16}}},
         {"the last tile", 640, {{639, 479}}, {{624, 464, 16, 16}}},
@@ -128,4 +107,3 @@ TEST(WebEcran, AnImageThatDoesNotHoldItsSizeSendsNothing) {
 }
 
 } // namespace
-#endif
