@@ -70,6 +70,61 @@ TEST_F(Mm1, TheSwapFileGrowsTenPagesAtATime) {
     EXPECT_EQ(MMETAT().hauteFichier, 20);
 }
 
+// A swapped-out object swapped out again is left as it is; reloading it without room in working
+// memory fails quietly and keeps its pages, so that it comes back whole once there is room.
+TEST_F(Mm1, ASecondSwapOutChangesNothingAndAReloadWithoutRoomKeepsThePages) {
+    ASSERT_TRUE(ini(20000, 0, 100));
+    int16_t n = mmcre(2500, 0);
+    remplir(n, 4);
+    ASSERT_EQ(mm1('s', n, 0), 1);
+    const uint16_t premiere = premierePage(n);
+    plat::faultClear();
+    EXPECT_EQ(mm1('s', n, 0), 1);
+    EXPECT_EQ(plat::faultOperationCount(), 0);
+    EXPECT_EQ(premierePage(n), premiere);
+    EXPECT_EQ(pagesDe(n), 3);
+
+    int16_t plein = int16_t(mm1('a', 0, mmTravail('p', 0, 0)));
+    ASSERT_GT(plein, 0);
+    EXPECT_EQ(mm1('u', n, 0), 0);
+    EXPECT_EQ(mmCodeErreur(), 5);
+    EXPECT_FALSE(mmBloque());
+    EXPECT_EQ(adr(n), nullptr);
+    EXPECT_EQ(premierePage(n), premiere);
+    EXPECT_TRUE(coherent());
+    EXPECT_EQ(journal(), "");
+    ASSERT_EQ(mm1('l', plein, 0), 1);
+    ASSERT_EQ(mm1('u', n, 0), 1);
+    EXPECT_TRUE(intact(n, 4));
+    // A blocked MM refuses even the size, silently.
+    MMETAT().bloque = true;
+    EXPECT_EQ(mm1('t', n, 0), 0);
+    MMETAT().bloque = false;
+}
+
+// The keep mark takes 0 and 1; any other value counts as 1 but never equals the mark, so that a
+// kept object given it again loses its old copy and is written at its next swap-out.
+TEST_F(Mm1, AKeepValueOtherThanZeroOrOneRenewsTheCopy) {
+    ASSERT_TRUE(ini(60000, 0, 100));
+    int16_t n = mmcre(1500, 0);
+    remplir(n, 6);
+    ASSERT_EQ(mm1('c', n, 1), 1);
+    ASSERT_EQ(mm1('s', n, 0), 1);
+    ASSERT_EQ(mm1('u', n, 0), 1);
+    ASSERT_NE(premierePage(n), kMmPageLibre);
+    ASSERT_EQ(MMETAT().etat[n] & kMmModifie, 0);
+    EXPECT_EQ(mm1('c', n, 1), 1); // the same value: nothing changes
+    EXPECT_NE(premierePage(n), kMmPageLibre);
+    EXPECT_EQ(mm1('c', n, 2), 1);
+    EXPECT_EQ(premierePage(n), kMmPageLibre);
+    EXPECT_NE(MMETAT().etat[n] & kMmModifie, 0);
+    EXPECT_NE(MMETAT().etat[n] & kMmConserve, 0);
+    EXPECT_TRUE(coherent());
+    ASSERT_EQ(mm1('s', n, 0), 1);
+    ASSERT_EQ(mm1('u', n, 0), 1);
+    EXPECT_TRUE(intact(n, 6));
+}
+
 TEST_F(Mm1, AKeptObjectIsNotWrittenAgainUntilMarkedModified) {
     ASSERT_TRUE(ini(60000, 0, 100));
     int16_t n = mmcre(3000, 0);
@@ -181,6 +236,9 @@ TEST_F(Mm1, InitialisationRefusesBadSettings) {
     EXPECT_FALSE(ini(60000, 10, 10, 10, 10, 1)); // total + 1
     EXPECT_EQ(mmCodeErreur(), 9);
     EXPECT_FALSE(mmInitialise());
+    EXPECT_FALSE(ini(100, 0, 100)); // a TAO of 200 bytes in 112 bytes of working memory
+    EXPECT_EQ(mmCodeErreur(), 15);
+    EXPECT_FALSE(mmInitialise());
     EXPECT_EQ(DOSPLUSGRANDBLOC(), kArene / 16 * 16 - 16); // everything given back
     // Declared secondary memory whose numbers add up to 0 is still declared.
     ASSERT_TRUE(ini(60000, -10, 10));
@@ -195,6 +253,8 @@ TEST_F(Mm1, InitialisationRefusesBadSettings) {
                          "clar\x82"
                          "e (mm1init)\r\n"
                          "MM: Erreur 9 = Incoh\x82rence (mm1init, priorites)\r\n"
+                         "MM: Erreur 15 = Cr\x82"
+                         "ation de la TAO (mm1init)\r\n"
                          "MM: Erreur 2 = MM d\x82ja initialis\x82 (mm1init)\r\n");
 }
 
@@ -238,6 +298,10 @@ TEST_F(Mm1, DefaultSettingsGiveTheDocumentedLayout) {
 TEST_F(Mm1, PageNumbersStayBelowTheChainMarkers) {
     ASSERT_TRUE(ini(60000, 100, 4096));
     EXPECT_EQ(MMETAT().pagesTotal, kMmPagesMax);
+    MMFERMER();
+    ASSERT_TRUE(ini(60000, 0, 5000)); // more file pages than a TAO can number
+    EXPECT_EQ(MMETAT().pagesTotal, kMmPagesMax);
+    EXPECT_EQ(MMETAT().pagesRam, 0);
 }
 
 TEST_F(Mm1, ABrokenChainBlocksTheMmInsteadOfLooping) {

@@ -323,6 +323,26 @@ TEST_F(MmPanne, AReadFailingInTheMiddleOfAReloadLeavesTheObjectSwappedOut) {
     }
 }
 
+// A growth that needs an object out, whose swap-out fails: the MM's own failure is shown and
+// blocks it, and no caller's error about the growth follows it.
+TEST_F(MmPanne, AGrowthWhoseEvictionFailsReportsOnlyTheFileError) {
+    preparer();
+    mmrapport(1);
+    std::remove("VEK.ERR");
+    plat::faultInject(1, plat::FaultKind::IoError, false);
+    EXPECT_EQ(mmrea(garde, 9000), 0);
+    plat::faultClear();
+    EXPECT_TRUE(mmBloque());
+    EXPECT_EQ(mmCodeErreur(), 10);
+    EXPECT_EQ(MMETAT().taille[garde], 3000);
+    EXPECT_TRUE(intact(garde, 7));
+    EXPECT_TRUE(intact(victime, 8));
+    EXPECT_TRUE(coherent());
+    const std::string montre = journal();
+    EXPECT_NE(montre.find("Erreur fichier (mmFairePlace"), std::string::npos) << montre;
+    EXPECT_EQ(montre.find("(mmrea)"), std::string::npos) << montre;
+}
+
 // Closing an inner level brings back an object of the outer level, which needs another object
 // out first: whichever of the two transfers fails, the MM blocks, shows why and loses nothing.
 TEST_F(MmPanne, ATransferFailingWhenALevelClosesBlocksTheMm) {

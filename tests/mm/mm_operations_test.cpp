@@ -190,6 +190,32 @@ TEST_F(MmOperations, AFullUsageStackBlocksTheMmAfterTheCall) {
     EXPECT_EQ(mmuti(a), 0);
 }
 
+// A level cannot be opened on a full stack: mmdebut answers 0 and the MM blocks.
+TEST_F(MmOperations, NoLevelOpensOnAFullStack) {
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(mmdebut(), 1) << i;
+    EXPECT_FALSE(mmBloque());
+    EXPECT_EQ(mmdebut(), 0);
+    EXPECT_TRUE(mmBloque());
+    EXPECT_EQ(mmCodeErreur(), 13);
+    EXPECT_NE(journal().find("(Pile pleine)"), std::string::npos);
+}
+
+// Reading and removing outside the current level touch nothing.
+TEST_F(MmOperations, StackReadsAndRemovalsOutsideTheLevel) {
+    int16_t a = libre(10);
+    mmdebut();
+    ASSERT_EQ(mmuti(a), 1);
+    EXPECT_EQ(mmPile_Lire(0), a);
+    EXPECT_EQ(mmPile_Lire(-1), -1);
+    EXPECT_EQ(mmPile_Lire(1), -1);
+    mmPile_Retirer(-1);
+    mmPile_Retirer(1);
+    EXPECT_EQ(mmPile_Lire(0), a);
+    EXPECT_EQ(mmPile_Chercher(a), 0);
+    mmfin();
+    EXPECT_FALSE(mmBloque());
+}
+
 TEST_F(MmOperations, ResizeEvictsOnlyWhatGrowthNeeds) {
     int16_t a = libre(2000), b = libre(2000);
     mmdebut();

@@ -104,7 +104,9 @@ TEST_F(MmTravail, EachLetterRefusesWhatItMust) {
         {"value above 65520", 'a', 0, 65521, 4},  {"number taken", 'a', a, 10, 9},
         {"number out of range", 'a', 201, 10, 7}, {"size of a free number", 't', 7, 0, 7},
         {"delete a free number", 'l', 7, 0, 7},   {"negative number", 't', -1, 0, 7},
-        {"unknown letter", 'z', a, 0, 8},
+        {"unknown letter", 'z', a, 0, 8},         {"delete number 0", 'l', 0, 0, 7},
+        {"resize number 0", 'r', 0, 10, 7},       {"size of number 0", 't', 0, 0, 0},
+        {"resize to size 0", 'r', a, 0, 4},
     };
     for (const Refus& r : cas) {
         MMETAT().code = 0;
@@ -137,6 +139,15 @@ TEST_F(MmTravail, CapacityIsTakenFromTheLargestBlockWhenSmaller) {
     EXPECT_EQ(mmTravail('i', 0, 60000), libre);
     mmTravail('f', 0, 0);
     EXPECT_EQ(mmTravail('i', 0, 100), 112);
+    mmTravail('f', 0, 0);
+    // No free block at all: DOS refuses.
+    void* tout = DOSALLOUER(DOSPLUSGRANDBLOC());
+    ASSERT_NE(tout, nullptr);
+    ASSERT_EQ(DOSPLUSGRANDBLOC(), 0u);
+    EXPECT_EQ(mmTravail('i', 0, 100), 0);
+    EXPECT_EQ(MMETAT().code, 3);
+    EXPECT_FALSE(MMETAT().travailInitialise());
+    DOSLIBERER(tout);
 }
 
 } // namespace
