@@ -2,6 +2,7 @@
 // VEK_PILOTE): the operations i, f, t, l, r, a, b drawing into the platform's video memory.
 // The kernel attaches the module to its video memory, then calls the one entry with the
 // operation letter and its 16-bit argument words.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -59,64 +60,108 @@ inline bool borner(int& a, int& b, int limite) {
 
 constexpr uint64_t kOctets = 0x0101010101010101ull; // one byte value in each byte of a word
 
-// Sets n bytes to the byte repeated in 'motif'. Short spans take 8-byte stores (the last one
-// overlapping the one before); longer ones a call of the C library's memset, whose vector stores
-// beat the string instruction a compiler puts inline for rows of a window.
-inline void remplirOctets(uint8_t* p, uint64_t motif, size_t n) {
-    if (n >= 64) {
-        std::memset(p, int(motif & 0xFF), n);
+// Pixels of one colour for one vector store: 32 bytes, which the compiler stores as one AVX
+// register in the clone of the fill made for processors that have them and as two SSE registers
+// in the other.
+typedef uint8_t Bloc __attribute__((vector_size(32)));
+typedef uint8_t Demi __attribute__((vector_size(16)));
+template <class V> inline void poser(uint8_t* p, const V& v) { std::memcpy(p, &v, sizeof v); }
+
+// Rows from this width on are set by the C library's memset, whose call then costs little beside
+// the row. It is called through a pointer the compiler cannot see through: given the call, it
+// puts a string instruction inline instead, which is slow on rows of a window.
+constexpr size_t kLargeurMemset = 256;
+void* (*volatile const gMemset)(void*, int, size_t) = std::memset;
+
+// Sets n bytes of 'lignes' rows 'pas' bytes apart to 'octet'. The width is the same for every
+// row, so the way of storing is chosen once for the block: short rows take two overlapping
+// stores, longer ones 32-byte stores (the last one overlapping the one before).
+__attribute__((target_clones("avx2", "default")))
+void remplirOctets(uint8_t* p, size_t pas, int lignes, uint8_t octet, size_t n) {
+    if (n >= kLargeurMemset) {
+        for (; lignes > 0; --lignes, p += pas) gMemset(p, octet, n);
+    } else if (n >= 32) {
+        const Bloc v = Bloc{} + octet;
+        for (; lignes > 0; --lignes, p += pas) {
+            for (size_t i = 0; i + 32 < n; i += 32) poser(p + i, v);
+            poser(p + n - 32, v);
+        }
+    } else if (n >= 16) {
+        const Demi v = Demi{} + octet;
+        for (; lignes > 0; --lignes, p += pas) {
+            poser(p, v);
+            poser(p + n - 16, v);
+        }
     } else if (n >= 8) {
-        for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(p + i, &motif, 8);
-        std::memcpy(p + n - 8, &motif, 8);
-    } else if (n >= 4) {
-        const uint32_t m = uint32_t(motif);
-        std::memcpy(p, &m, 4);
-        std::memcpy(p + n - 4, &m, 4);
+        const uint64_t m = octet * kOctets;
+        for (; lignes > 0; --lignes, p += pas) {
+            std::memcpy(p, &m, 8);
+            std::memcpy(p + n - 8, &m, 8);
+        }
     } else {
-        for (size_t i = 0; i < n; ++i) p[i] = uint8_t(motif);
+        for (; lignes > 0; --lignes, p += pas)
+            for (size_t i = 0; i < n; ++i) p[i] = octet;
     }
 }
 
-// Inverts the colour bits of n bytes, a word at a time.
-inline void inverserOctets(uint8_t* p, size_t n) {
+// Inverts the colour bits of n bytes of 'lignes' rows 'pas' bytes apart, a word at a time.
+void inverserOctets(uint8_t* p, size_t pas, int lignes, size_t n) {
     constexpr uint64_t kInverse = 15 * kOctets;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t v;
-        std::memcpy(&v, p + i, 8);
-        v ^= kInverse;
-        std::memcpy(p + i, &v, 8);
+    for (; lignes > 0; --lignes, p += pas) {
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t v;
+            std::memcpy(&v, p + i, 8);
+            v ^= kInverse;
+            std::memcpy(p + i, &v, 8);
+        }
+        for (; i < n; ++i) p[i] ^= 15;
     }
-    for (; i < n; ++i) p[i] ^= 15;
 }
 
 void remplir(int c, int x0, int y0, int x1, int y1) {
     if (!borner(x0, x1, kG.largeur) || !borner(y0, y1, kG.hauteur)) return;
-    const bool inverse = c == -1;
-    const uint64_t motif = couleur(c) * kOctets;
+    uint8_t* p = &gMemoire->pixels[size_t(y0) * kG.largeur + x0];
     // Whole rows are one block of memory.
     const bool lignesEntieres = x0 == 0 && x1 == kG.largeur - 1;
+    const int lignes = lignesEntieres ? 1 : y1 - y0 + 1;
     const size_t n = lignesEntieres ? size_t(y1 - y0 + 1) * kG.largeur : size_t(x1 - x0 + 1);
-    const int fin = lignesEntieres ? y0 : y1;
-    for (int y = y0; y <= fin; ++y) {
-        uint8_t* ligne = &gMemoire->pixels[size_t(y) * kG.largeur + x0];
-        if (inverse)
-            inverserOctets(ligne, n);
-        else
-            remplirOctets(ligne, motif, n);
+    if (c == -1)
+        inverserOctets(p, kG.largeur, lignes, n);
+    else
+        remplirOctets(p, kG.largeur, lignes, couleur(c), n);
+}
+
+// One pixel in each of n rows from p down, or up when 'montante'.
+template <class Pixel> void colonne(uint8_t* p, int n, bool montante, Pixel pixel) {
+    const ptrdiff_t pas = montante ? -ptrdiff_t(kG.largeur) : ptrdiff_t(kG.largeur);
+    if (montante) p += (n - 1) * ptrdiff_t(kG.largeur);
+    // Four rows a turn: the stores do not wait on the loop's count.
+    for (; n >= 4; n -= 4, p += 4 * pas) {
+        pixel(p[0]);
+        pixel(p[pas]);
+        pixel(p[2 * pas]);
+        pixel(p[3 * pas]);
     }
+    for (; n > 0; --n, p += pas) pixel(*p);
 }
 
 void ligne(int c, int x0, int y0, int x1, int y1) {
     if (x0 == x1) {
         if (!borner(x0, x1, kG.largeur) || !borner(y0, y1, kG.hauteur)) return;
         uint8_t* p = &gMemoire->pixels[size_t(y0) * kG.largeur + x0];
-        uint8_t* const fin = p + size_t(y1 - y0) * kG.largeur;
+        // Each pixel of a vertical line is in a cache line of its own, and a tall line needs more
+        // of them than the first-level cache holds at that stride. Lines drawn one after the
+        // other, such as the ragged edge of a block, go alternately down and up, so that each one
+        // starts on the rows the one before left in the cache.
+        static bool montante = false;
+        montante = !montante;
+        const int n = y1 - y0 + 1;
         if (c == -1) {
-            for (; p <= fin; p += kG.largeur) *p ^= 15;
+            colonne(p, n, montante, [](uint8_t& q) { q ^= 15; });
         } else {
             const uint8_t v = couleur(c);
-            for (; p <= fin; p += kG.largeur) *p = v;
+            colonne(p, n, montante, [v](uint8_t& q) { q = v; });
         }
         return;
     }
@@ -161,8 +206,8 @@ void texte(int ligneCellule, int colonne, const uint8_t* t, int n, int attribut,
         const uint8_t* g = &kG.police[size_t(t[i]) * h];
         uint8_t* p = &gMemoire->pixels[size_t(y0) * kG.largeur + x0];
         for (int y = 0; y < h; ++y, p += kG.largeur) {
-            uint64_t m = kMasques.m[g[y]] & damier[y & 1];
-            uint64_t v = (m & motifEncre) | (~m & motifFond);
+            const uint64_t m = kMasques.m[g[y]] & damier[y & 1];
+            const uint64_t v = motifFond ^ (m & (motifEncre ^ motifFond));
             std::memcpy(p, &v, 8);
         }
     }
