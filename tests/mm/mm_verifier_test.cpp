@@ -2,7 +2,9 @@
 // kind of damage to the heap, the tables or the TAO must make it fail, naming what it found.
 #include "mm_fixture.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace mmtest {
 namespace {
@@ -113,11 +115,20 @@ TEST_F(MmVerifier, EveryKindOfDamageIsFound) {
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
         preparer();
+        const uint16_t utilise = e.utilise;
+        uint16_t tailles[kMmObjets];
+        void* adresses[kMmObjets];
+        std::copy(std::begin(e.taille), std::end(e.taille), tailles);
+        std::copy(std::begin(mmAdresses), std::end(mmAdresses), adresses);
         c.abimer();
         std::string raison;
         EXPECT_FALSE(mmVerifier(&raison));
         EXPECT_NE(raison.find(c.raison), std::string::npos) << raison;
-        // Put together again for the MM's end: working memory and the TAO as the MM left them.
+        // Put together again for the MM's end, which walks the heap: the used length, sizes and
+        // addresses as the MM left them.
+        e.utilise = utilise;
+        std::copy(std::begin(tailles), std::end(tailles), e.taille);
+        std::copy(std::begin(adresses), std::end(adresses), mmAdresses);
         MMFERMER();
     }
 }
