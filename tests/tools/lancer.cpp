@@ -33,7 +33,7 @@ std::string relire(int fd) {
 } // namespace
 
 Resultat lancer(const std::vector<std::string>& arguments, const std::string& entree,
-                const char* sortieVers) {
+                const char* sortieVers, const std::vector<std::string>& environnement) {
     int in = memoire("entree", entree), out = memoire("sortie", ""), err = memoire("erreurs", "");
     if (sortieVers) {
         close(out);
@@ -48,6 +48,7 @@ Resultat lancer(const std::vector<std::string>& arguments, const std::string& en
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        for (const std::string& v : environnement) putenv(const_cast<char*>(v.c_str()));
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -1,6 +1,6 @@
 // Runs a tool as its users do and keeps what it says: exit code, standard output and standard
 // error, with a given standard input (and optionally its standard output sent to a file, such as
-// /dev/full).
+// /dev/full, and variables "NAME=value" added to its environment).
 #pragma once
 
 #include <string>
@@ -15,7 +15,8 @@ struct Resultat {
 };
 
 Resultat lancer(const std::vector<std::string>& arguments, const std::string& entree = "",
-                const char* sortieVers = nullptr);
+                const char* sortieVers = nullptr,
+                const std::vector<std::string>& environnement = {});
 
 // Contains, for EXPECT_THAT-free checks with a readable message.
 inline bool contient(const std::string& texte, const std::string& morceau) {

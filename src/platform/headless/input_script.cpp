@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -222,15 +221,23 @@ void chargerEnvironnement() {
     g.charge = true;
     const char* chemin = std::getenv("VEK_ENTREES");
     if (!chemin || !*chemin) return;
-    std::ifstream fichier(chemin, std::ios::binary);
-    if (!fichier) {
+    // Read to its end or refused: a folder or a read error is not an empty script.
+    std::string contenu;
+    std::FILE* fichier = std::fopen(chemin, "rb");
+    bool lu = fichier != nullptr;
+    if (fichier) {
+        char tampon[4096];
+        size_t n;
+        while ((n = std::fread(tampon, 1, sizeof tampon, fichier)) > 0) contenu.append(tampon, n);
+        lu = !std::ferror(fichier);
+        std::fclose(fichier);
+    }
+    if (!lu) {
         std::fprintf(stderr, "vek: VEK_ENTREES: impossible de lire le script d'entrees %s\n",
                      chemin);
         processExit(kExitScriptError);
     }
-    std::ostringstream contenu;
-    contenu << fichier.rdbuf();
-    charger(contenu.str(), chemin);
+    charger(contenu, chemin);
 }
 
 void souris(const Etape& e) {
