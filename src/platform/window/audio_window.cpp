@@ -14,7 +14,9 @@ namespace plat {
 namespace {
 
 constexpr double kTopsParSeconde = 1193182.0 / 65536.0;
-constexpr int kFrequenceEchantillons = 22050;
+// Twice the highest tone played and more: a square wave above half the sampling rate would play
+// as a lower tone that the speaker never gave (15 kHz sampled at 22 050 Hz sounds at 7 kHz).
+constexpr int kFrequenceEchantillons = 44100;
 constexpr int16_t kAmplitude = 2500;
 constexpr double kSecondesMax = 5.0;
 
@@ -59,11 +61,10 @@ bool ouvrirAudio() {
 
 } // namespace
 
-void windowBeep(uint16_t divisor, uint16_t ticks) {
-    if (!ouvrirAudio()) return;
+std::vector<int16_t> windowTone(uint16_t divisor, uint16_t ticks) {
     double frequence = 1193182.0 / (divisor == 0 ? 65536.0 : divisor);
-    if (frequence < 20.0 || frequence > 15000.0) return; // nothing to hear
-    // At most a few seconds are queued at once: a beep of an hour would otherwise take 158 MB.
+    if (frequence < 20.0 || frequence > 15000.0) return {}; // nothing to hear
+    // At most a few seconds are queued at once: a beep of an hour would otherwise take 317 MB.
     double secondes = std::min(ticks / kTopsParSeconde, kSecondesMax);
     size_t echantillons = static_cast<size_t>(secondes * kFrequenceEchantillons);
     std::vector<int16_t> onde(echantillons);
@@ -71,12 +72,32 @@ void windowBeep(uint16_t divisor, uint16_t ticks) {
     for (size_t i = 0; i < echantillons; ++i)
         onde[i] = static_cast<size_t>(static_cast<double>(i) / demiPeriode) % 2 == 0 ? kAmplitude
                                                                                      : -kAmplitude;
+    return onde;
+}
+
+void windowBeep(uint16_t divisor, uint16_t ticks) {
+    if (!ouvrirAudio()) return;
+    const std::vector<int16_t> onde = windowTone(divisor, ticks);
+    if (onde.empty()) return;
     SDL_ClearQueuedAudio(peripherique);
     SDL_QueueAudio(peripherique, onde.data(), static_cast<Uint32>(onde.size() * sizeof(int16_t)));
 }
 
 void windowSilence() {
     if (audio == Audio::Ouvert) SDL_ClearQueuedAudio(peripherique);
+}
+
+unsigned windowAudioQueued() {
+    return audio == Audio::Ouvert ? SDL_GetQueuedAudioSize(peripherique) : 0;
+}
+
+void windowAudioClose() {
+    if (audio == Audio::Ouvert) {
+        SDL_CloseAudioDevice(peripherique);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    peripherique = 0;
+    audio = Audio::PasEssaye;
 }
 
 } // namespace plat

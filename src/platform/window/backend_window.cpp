@@ -137,6 +137,7 @@ void versMode(int wx, int wy, int* mx, int* my) {
 }
 
 void fermer() {
+    windowAudioClose();
     sdlSetWindowToMode(nullptr);
     SDL_DelEventWatch(surveiller, nullptr);
     if (g.texture) SDL_DestroyTexture(g.texture);
@@ -236,8 +237,7 @@ void lacher() {
 
 } // namespace
 
-const Backend kBackendWindow{"sdl",       ouvrir,      fermer, presenter, pomper,        montrer,
-                             windowBeep, windowSilence, titrer, mettreAEchelle, images,
-                             lacher};
+const Backend kBackendWindow{"sdl",      ouvrir,        fermer, presenter,      pomper, montrer,
+                             windowBeep, windowSilence, titrer, mettreAEchelle, images, lacher};
 
 } // namespace plat

@@ -99,7 +99,15 @@ void traiter(const SDL_Event& e) {
 
 } // namespace
 
-void windowAttach(const BackendHost* host) { gHote = host; }
+void windowAttach(const BackendHost* host) {
+    // A new host starts the pump afresh: no window closed, no button held, the pointer unknown.
+    gHote = host;
+    gFermee = false;
+    gBoutons = 0;
+    gX = gY = 0;
+    gCurseurMontre = -1;
+    gMouvement = Mouvement{};
+}
 
 const BackendHost& windowHost() { return *gHote; }
 
@@ -137,6 +145,5 @@ PumpResult sdlPump(int timeoutMs) {
     if (gFermee) return PumpResult::Never;
     return entree ? PumpResult::Input : PumpResult::Timeout;
 }
-
 
 } // namespace plat

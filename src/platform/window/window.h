@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/plat_backend.h"
 #include "platform/plat_video.h"
@@ -31,8 +32,15 @@ void sdlSetWindowToMode(SdlWindowToMode convert);
 // (the BIOS code it would give, 1C00h, has no key name).
 bool sdlIsFullscreenKey(int32_t keycode, uint16_t mod);
 
-// The speaker through SDL audio: a square wave, silent when no audio is available.
+// The speaker through SDL audio: a square wave, silent when no audio is available. The sound
+// device is opened at the first beep and closed with the window (the next beep opens it again).
 void windowBeep(uint16_t divisor, uint16_t ticks);
 void windowSilence();
+void windowAudioClose();
+// The samples of a tone of 1 193 182 / divisor Hz (0: 65 536) for some ticks, mono 16-bit at
+// 44 100 Hz, at most 5 seconds; none when it could not be heard (below 20 Hz or above 15 kHz).
+std::vector<int16_t> windowTone(uint16_t divisor, uint16_t ticks);
+// Tests: bytes of sound queued and not played yet (0 without a sound device).
+unsigned windowAudioQueued();
 
 } // namespace plat
