@@ -41,26 +41,29 @@ bool affichageDisponible() {
     return (x && *x) || (w && *w);
 }
 
-const Backend* integre(std::string_view nom) {
-    return nom == kBackendHeadless.name ? &kBackendHeadless : nullptr;
-}
-
-// The module's backend, or null (no such module, refused by the checks, another contract).
-const Backend* charger(std::string_view nom) {
+// The module's backend, or null with the reason (no such module, refused by the checks, another
+// contract).
+const Backend* charger(std::string_view nom, std::string* raison) {
     for (const Module& m : kModules) {
         if (nom != m.name) continue;
+        const std::string chemin = dataDirectory() + "/" + m.file;
         ModuleRefusal refus = ModuleRefusal::None;
-        void* module = moduleOpen(dataDirectory() + "/" + m.file, {kBackendCreateEntry}, &refus);
-        if (!module) return nullptr;
+        void* module = moduleOpen(chemin, {kBackendCreateEntry}, &refus);
+        if (!module) {
+            *raison = chemin + " " + moduleRefusalText(refus);
+            return nullptr;
+        }
         auto creer = reinterpret_cast<BackendCreate>(moduleSymbol(module, kBackendCreateEntry));
         const Backend* b = creer ? creer(&backendHost()) : nullptr;
         if (!b) {
             moduleClose(module);
+            *raison = chemin + " was built for another version of the kernel";
             return nullptr;
         }
         gModule = module;
         return b;
     }
+    *raison = "no backend of that name";
     return nullptr;
 }
 
@@ -75,18 +78,19 @@ bool ouvrir(const Backend* b) {
     return b->open();
 }
 
-// One name of the list: the backend opened, or null with the reason on standard error.
-const Backend* essayer(std::string_view nom) {
-    const Backend* b = integre(nom);
-    const bool module = b == nullptr;
-    if (module) b = charger(nom);
+// One module of the list: its backend opened, or null, with the reason on standard error when
+// the user asked for it.
+const Backend* essayer(std::string_view nom, bool dire) {
+    std::string raison;
+    const Backend* b = charger(nom, &raison);
     if (b && ouvrir(b)) return b;
+    if (b) oublierModule();
     const int n = static_cast<int>(nom.size());
-    if (b)
+    if (dire && b)
         std::fprintf(stderr, "vek: display backend '%.*s' cannot start here\n", n, nom.data());
-    else
-        std::fprintf(stderr, "vek: display backend '%.*s' unavailable\n", n, nom.data());
-    if (module && b) oublierModule();
+    else if (dire)
+        std::fprintf(stderr, "vek: display backend '%.*s' unavailable: %s\n", n, nom.data(),
+                     raison.c_str());
     return nullptr;
 }
 
@@ -101,13 +105,8 @@ const Backend* choisir() {
         const std::string_view nom = liste.substr(0, fin);
         liste.remove_prefix(std::min(fin + 1, liste.size()));
         if (nom == kBackendHeadless.name) break;
-        if (silencieux) { // the default: the window when it can, quietly headless otherwise
-            const Backend* b = charger(nom);
-            if (b && ouvrir(b)) return b;
-            if (b) oublierModule();
-            continue;
-        }
-        if (const Backend* b = essayer(nom)) return b;
+        // The default is the window when it can, quietly headless otherwise.
+        if (const Backend* b = essayer(nom, !silencieux)) return b;
     }
     kBackendHeadless.open();
     return &kBackendHeadless;
@@ -140,8 +139,8 @@ void backendReset() {
 
 const BackendHost& backendHost() {
     static const BackendHost hote{
-        kBackendLayout, &videoMemory(), videoRender, videoRenderIndexed, sdlKeyDown, sdlKeyUp,
-        sdlText,        sdlDeliverKeys, mouseEvent,  mousePointerVisible,
+        kBackendLayout, &videoMemory(), videoRender,    videoRenderIndexed, sdlKeyDown,
+        sdlKeyUp,       sdlText,        sdlDeliverKeys, mouseEvent,         mousePointerVisible,
     };
     return hote;
 }
