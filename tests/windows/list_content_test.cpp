@@ -72,3 +72,120 @@ TEST_F(EcrTest, NameTooLongToCompleteIsNotCutIntoAnotherFile) {
 
 } // namespace
 } // namespace ecrtest
+
+namespace ecrtest {
+namespace {
+
+std::string fenetreAvecListe(int largeur, int hauteur) {
+    return "window col=0 row=0 width=30 height=8 background=0 current=-1 movable=1 title_flag=0\n"
+           "list col=1 row=1 width=" +
+           std::to_string(largeur) + " height=" + std::to_string(hauteur) +
+           " name=\"L\" fg=0 background=7 content_object=-1 selection=255 style=0 state=0 "
+           "key=\"\"\n";
+}
+
+class ListeLimites : public EcrTest {
+  protected:
+    // Opens a window with one list and keeps the screen usable in a level of the test's own.
+    void ouvrirListe(int largeur, int hauteur) {
+        ecran = ouvrir(fenetreAvecListe(largeur, hauteur), false);
+        ASSERT_GT(ecran, 0);
+        mmdebut();
+        ASSERT_EQ(mmuti(ecran), 1);
+        ChaCriteres c;
+        c.type = kChaListe;
+        liste = CHACHERCHER(ecran, 0, c);
+        ASSERT_GE(liste, 0);
+    }
+    void TearDown() override {
+        if (ecran > 0) mmfin();
+        EcrTest::TearDown();
+    }
+    std::string ligne(int16_t r, size_t room = 64) {
+        char lu[64] = "?";
+        CHALIRELIGNE(ecran, liste, r, lu, room);
+        return lu;
+    }
+    int16_t contenu() {
+        CHALIRE(CHAADRESSE(ecran, liste));
+        return chaObjet.contenu;
+    }
+    int16_t ecran = 0, liste = -1;
+};
+
+// A list of one row scrolls to an empty row either way.
+TEST_F(ListeLimites, AOneRowListScrollsToAnEmptyRow) {
+    ouvrirListe(10, 1);
+    for (int16_t sens : {int16_t(-1), int16_t(1)}) {
+        CHAECRLIGNE(ecran, liste, 0, "Lyon");
+        ASSERT_EQ(ligne(0), "Lyon");
+        CHADEFILER(ecran, liste, sens);
+        EXPECT_EQ(ligne(0), "") << sens;
+    }
+}
+
+// Rows beyond the list, a read into a small room and a read with no room at all.
+TEST_F(ListeLimites, RowsOutsideTheListAndSmallRooms) {
+    ouvrirListe(10, 3);
+    CHAECRLIGNE(ecran, liste, 0, "Lyon");
+    CHAECRLIGNE(ecran, liste, 3, "Hors");
+    CHAECRLIGNE(ecran, liste, -1, "Hors");
+    EXPECT_EQ(ligne(3), "");
+    EXPECT_EQ(ligne(-1), "");
+    EXPECT_EQ(ligne(0, 3), "Ly");
+    EXPECT_EQ(ligne(0, 0), "?"); // nothing written
+    CHAECRLIGNE(ecran, liste, 1, "Un texte bien plus long que la liste");
+    EXPECT_EQ(ligne(1), "Un texte b"); // cut to the width
+    EXPECT_EQ(ligne(2), "");
+}
+
+// A content object smaller than the list's rows (a damaged content word) is never read or
+// written past its end: the list reads and shows as empty.
+TEST_F(ListeLimites, AContentObjectSmallerThanTheRowsIsNotUsed) {
+    ouvrirListe(10, 4);
+    CHAECRLIGNE(ecran, liste, 0, "Lyon");
+    const int16_t petit = mmcre(12, 0);
+    ASSERT_GT(petit, 0);
+    std::memset(mmAdresses[petit], 'x', 12);
+    CHALIRE(CHAADRESSE(ecran, liste));
+    ASSERT_EQ(CHAECRIREMOT(ecran, liste, chaObjet.offContenu, uint16_t(petit)), 1);
+    EXPECT_EQ(ligne(0), "");
+    CHAECRLIGNE(ecran, liste, 3, "Nice");
+    CHACOULIGNE(ecran, liste, 3, 4);
+    CHADEFILER(ecran, liste, 1);
+    for (int i = 0; i < 12; i++) EXPECT_EQ(static_cast<char*>(mmAdresses[petit])[i], 'x') << i;
+    AFFENREGISTRER(true);
+    CHAAFFLIGNE(ecran, liste, -1);
+    for (const AffAppel& a : appels('a')) EXPECT_EQ(a.texte.find('x'), std::string::npos);
+}
+
+} // namespace
+} // namespace ecrtest
+
+namespace ecrtest {
+namespace {
+
+// No room for a list's content object: its rows cannot be written and read as empty; nothing is
+// lost elsewhere and the MM stays usable.
+TEST_F(EcrTest, NoRoomForAListsRowsLeavesItEmpty) {
+    arreter();
+    demarrer("EGA", 9000, 0, 4);
+    const int16_t ecran = ouvrir(fenetreAvecListe(250, 30), false); // 7560 bytes of rows
+    ASSERT_GT(ecran, 0);
+    mmdebut();
+    ASSERT_EQ(mmuti(ecran), 1);
+    ChaCriteres c;
+    c.type = kChaListe;
+    const int16_t liste = CHACHERCHER(ecran, 0, c);
+    CHAECRLIGNE(ecran, liste, 0, "Lyon");
+    char lu[16] = "?";
+    CHALIRELIGNE(ecran, liste, 0, lu);
+    EXPECT_STREQ(lu, "");
+    CHALIRE(CHAADRESSE(ecran, liste));
+    EXPECT_EQ(chaObjet.contenu, -1);
+    EXPECT_FALSE(mmBloque());
+    mmfin();
+}
+
+} // namespace
+} // namespace ecrtest
