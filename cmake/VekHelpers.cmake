@@ -5,6 +5,28 @@ function(vek_warnings target)
         $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>)
 endfunction()
 
+# vek_coverage_flush_all(): in a coverage build, every program and shared object of the build
+# writes its counters when it is ended by SIGTERM, as the browser tests end the programs they
+# serve (cmake/couverture_signal.c). Each one keeps counters of its own, so each gets the file.
+function(vek_coverage_flush_all)
+    if(NOT VEK_COVERAGE)
+        return()
+    endif()
+    set(dossiers ${PROJECT_SOURCE_DIR})
+    while(dossiers)
+        list(POP_FRONT dossiers dossier)
+        get_property(sous DIRECTORY ${dossier} PROPERTY SUBDIRECTORIES)
+        list(APPEND dossiers ${sous})
+        get_property(cibles DIRECTORY ${dossier} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(cible IN LISTS cibles)
+            get_target_property(genre ${cible} TYPE)
+            if(genre MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+                target_sources(${cible} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/couverture_signal.c)
+            endif()
+        endforeach()
+    endwhile()
+endfunction()
+
 # vek_subsystem(NAME DEPS dep ... EXCLUDE folder ...): static library vek_NAME from every .cpp of
 # src/NAME (subfolders included, except the EXCLUDE ones, built as modules of their own). Static
 # libraries may depend on each other in a cycle; CMake repeats them.

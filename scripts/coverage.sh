@@ -11,6 +11,13 @@ cd "$(dirname "$0")/.."
 jobs=${VEK_JOBS:-6}
 command -v gcovr >/dev/null || { echo "coverage: gcovr is missing (scripts/deps.sh)" >&2; exit 2; }
 
+# The browser test's npm packages at the versions of its lock file, as scripts/test.sh installs
+# them: without them the browser test is not registered and the display module runs no test.
+if command -v npm >/dev/null; then
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+else
+    echo "coverage: npm is missing, the browser test is left out (scripts/deps.sh)" >&2
+fi
 cmake --preset coverage >/dev/null
 cmake --build --preset coverage -j "$jobs" >build/coverage/build.log 2>&1 || {
     tail -n 40 build/coverage/build.log
