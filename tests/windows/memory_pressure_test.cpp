@@ -3,6 +3,8 @@
 // still find them again. Closing every window gives all their objects back.
 #include "fixture.h"
 
+#include <cstring>
+
 #include "faults.h"
 #include "mm/mm_interne.h"
 
@@ -188,6 +190,44 @@ TEST_F(PetiteMemoire, AScreenLargerThanWorkingMemoryFailsWithCode20) {
         EXPECT_EQ(ECRPILE().nombre, fenetres) << c.nom;
     }
     EXPECT_FALSE(mmBloque());
+}
+
+} // namespace
+} // namespace ecrtest
+
+namespace ecrtest {
+namespace {
+
+// "CHG" to a screen that fills working memory, while the top window's own screen is swapped out
+// and cannot come back beside it: refused before the old window leaves the stack, nothing drawn.
+TEST_F(PetiteMemoireSansRam, ReplacingWhenTheOldScreenCannotComeBackChangesNothing) {
+    auto ecranDe = [](int octets) {
+        return "window col=0 row=0 width=30 height=8 background=2 current=-1 movable=1 "
+               "title_flag=0\n"
+               "text col=1 row=1 width=5 height=1 fg=0 style=0 label=\"" +
+               std::string(size_t(octets), 'x') + "\"\n";
+    };
+    const int16_t ancien = ouvrir(ecranDe(3000), false);
+    ASSERT_GT(ancien, 0);
+    fichierPg("GRAND.PG", ecranDe(5000));
+    mmdebut();
+    const int16_t nouveau = ECRCHARGERPG("GRAND");
+    ASSERT_GT(nouveau, 0);
+    mmfin();
+    mmdebut();
+    ASSERT_EQ(mmuti(nouveau), 1);
+    if (mmAdresses[ancien] != nullptr) ASSERT_EQ(mm1('s', ancien, 0), 1);
+    mmfin();
+    const EcrEntree avant = ECRPILE().sommet;
+    const int16_t fenetres = ECRPILE().nombre;
+    AFFENREGISTRER(true);
+    EXPECT_EQ(ECRCHANGER(nouveau, 1), 0);
+    EXPECT_EQ(ECRCODEERREUR(), 13);
+    EXPECT_EQ(ECRPILE().nombre, fenetres);
+    EXPECT_EQ(std::memcmp(&ECRPILE().sommet, &avant, sizeof avant), 0);
+    EXPECT_TRUE(AFFENREGISTREMENT().empty());
+    EXPECT_FALSE(mmBloque());
+    EXPECT_GT(mmtai(ancien), 0);
 }
 
 } // namespace

@@ -247,3 +247,49 @@ TEST_F(EcrTest, AProtectedWindowBroughtForwardStaysProtected) {
 
 } // namespace
 } // namespace ecrtest
+
+namespace ecrtest {
+namespace {
+
+// What is not a usable screen is neither drawn nor given a title, and draws nothing.
+TEST_F(EcrTest, AScreenThatIsNotUsableIsNotDrawn) {
+    const int16_t ecran = ouvrir(fenetre(0, 0, 20, 5, 1), false);
+    ASSERT_GT(ecran, 0);
+    mmdebut();
+    const int16_t libre = mmcre(10, 0);
+    ASSERT_EQ(mmlib(libre), 1); // a number with no object behind it
+    mmfin();
+    AFFENREGISTRER(true);
+    for (int16_t n : {int16_t(-1), libre}) {
+        EXPECT_EQ(ECRAFFFENETRE(n, 1, 0), 0) << n;
+        ECRAFFTITRE(n, 1, 0);
+    }
+    EXPECT_TRUE(AFFENREGISTREMENT().empty());
+    EXPECT_EQ(ECRAFFFENETRE(ecran, 1, 0), 1);
+    EXPECT_FALSE(AFFENREGISTREMENT().empty());
+}
+
+// Before any driver was loaded there is no screen size to take thousandths of: the position is
+// not stored.
+TEST_F(EcrTest, NoPositionIsStoredWithoutADriver) {
+    const int16_t ecran = ouvrir(fenetre(480, 495, 20, 5, 0), false);
+    ASSERT_GT(ecran, 0);
+    mmdebut();
+    ASSERT_EQ(mmuti(ecran), 1);
+    const uint8_t* e = CHAADRESSE(ecran, CHATYPE(ecran, kChaFenetre));
+    const uint16_t colonne = CHAMOT(e + kChaOffColonne);
+    mmfin();
+    const int16_t colonnes = affEtat.colonnes;
+    affEtat.colonnes = 0; // as before the first driver
+    EXPECT_EQ(ECRPOSRELATIVE(ecran), 0);
+    affEtat.colonnes = colonnes;
+    EXPECT_EQ(ECRCODEERREUR(), 1);
+    mmdebut();
+    ASSERT_EQ(mmuti(ecran), 1);
+    e = CHAADRESSE(ecran, CHATYPE(ecran, kChaFenetre));
+    EXPECT_EQ(CHAMOT(e + kChaOffColonne), colonne);
+    mmfin();
+}
+
+} // namespace
+} // namespace ecrtest
