@@ -4,9 +4,11 @@
 #include "screens/redraw.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "base/base.h"
@@ -19,8 +21,6 @@
 #include "screens/windows.h"
 
 namespace {
-
-constexpr uint8_t kDessine = 255;
 
 // The pending region: a rectangle of absolute cells and the object of its map (0: none).
 struct Region {
@@ -93,23 +93,66 @@ void zone(const Rect& a) {
     AFFZONE(int16_t(a.c0), int16_t(a.c1), int16_t(a.r0), int16_t(a.r1));
 }
 
-// The rectangles of the 'cellules' cells of the map that hold the value, in the order
-// ECRCARTERECT finds them, made absolute; each is marked drawn as it is found.
-void rectanglesDe(uint8_t valeur, int32_t cellules, int16_t x0, int16_t y0, int16_t w, int16_t h,
-                  uint8_t* carte, std::vector<Rect>& rects) {
-    rects.clear();
-    int16_t rx0, ry0, rx1, ry1;
-    // The rows above the last rectangle found hold the value no more: the search goes on from it.
-    int16_t depuis = 0;
-    while (cellules > 0 &&
-           ECRCARTERECT(&rx0, &ry0, &rx1, &ry1, w, int16_t(h - depuis), carte + depuis * w, valeur)) {
-        cellules -= (rx1 - rx0 + 1) * (ry1 - ry0 + 1);
-        ry0 = int16_t(ry0 + depuis);
-        ry1 = int16_t(ry1 + depuis);
-        rects.push_back({x0 + rx0, y0 + ry0, x0 + rx1, y0 + ry1});
-        ECRCARTEREMPLIR(rx0, ry0, rx1, ry1, w, carte, kDessine);
-        depuis = ry0;
+// A rectangle of cells of the area and the window entry that owns it.
+struct Possede {
+    uint8_t fenetre;
+    Rect r;
+};
+
+// The end of the run of equal bytes that starts at 'debut' in a row of 'largeur' bytes, compared
+// eight at a time: the rows of a map are long runs.
+int32_t finDeSuite(const uint8_t* ligne, int32_t debut, int32_t largeur) {
+    const uint8_t v = ligne[debut];
+    const uint64_t motif = v * 0x0101010101010101ull;
+    int32_t c = debut + 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; c + 8 <= largeur; c += 8) {
+            uint64_t mot;
+            std::memcpy(&mot, ligne + c, 8);
+            if (const uint64_t autres = mot ^ motif) return c + std::countr_zero(autres) / 8;
+        }
     }
+    while (c < largeur && ligne[c] == v) ++c;
+    return c;
+}
+
+// Every rectangle of owned cells of the map, in one pass from the top row down, made absolute:
+// each row is cut into runs of one owner; a run with the columns and the owner of a rectangle
+// open on the row above extends it, any other run opens one. The rectangles are disjoint and
+// cover the map; they are sorted by window.
+void rectanglesCarte(const uint8_t* carte, int16_t x0, int16_t y0, int16_t w, int16_t h,
+                     std::vector<Possede>& sortie) {
+    sortie.clear();
+    std::vector<Possede> ouverts, suite;
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* ligne = carte + y * w;
+        // A row like the one above extends every open rectangle.
+        if (y > 0 && std::memcmp(ligne, ligne - w, size_t(w)) == 0) {
+            for (Possede& o : ouverts) o.r.r1 = y0 + y;
+            continue;
+        }
+        // The open rectangles and the runs are both in column order.
+        suite.clear();
+        size_t k = 0;
+        for (int32_t c = 0; c < w;) {
+            const int32_t fin = finDeSuite(ligne, c, w);
+            const Rect run{x0 + c, y0 + y, x0 + fin - 1, y0 + y};
+            while (k < ouverts.size() && ouverts[k].r.c0 < run.c0) sortie.push_back(ouverts[k++]);
+            if (k < ouverts.size() && ouverts[k].r.c0 == run.c0 && ouverts[k].r.c1 == run.c1 &&
+                ouverts[k].fenetre == ligne[c]) {
+                suite.push_back(ouverts[k++]);
+                suite.back().r.r1 = run.r1;
+            } else {
+                suite.push_back({ligne[c], run});
+            }
+            c = fin;
+        }
+        sortie.insert(sortie.end(), ouverts.begin() + ptrdiff_t(k), ouverts.end());
+        std::swap(ouverts, suite);
+    }
+    sortie.insert(sortie.end(), ouverts.begin(), ouverts.end());
+    std::stable_sort(sortie.begin(), sortie.end(),
+                     [](const Possede& a, const Possede& b) { return a.fenetre < b.fenetre; });
 }
 
 // Draws one part of a window (the title bar, an object) whose drawing stays inside 'etendue',
@@ -147,22 +190,37 @@ void dessinerFenetre(int16_t ecran, int16_t actif, uint8_t fond, const std::vect
     if (!mmAdresses[ecran]) return;
     const Rect titre{affOrigine.gauche, affOrigine.titre, affOrigine.droite, affOrigine.titre};
     dessinerDans(rects, titre, [&] { ECRAFFTITRE(ecran, actif, fond); });
+    // The records are walked by position as CHASUIVANT does, from the screen's address and size
+    // read once; only a drawing, which may open usage levels that move the screen, makes the
+    // address be read again.
     const uint16_t taille = mmtai(ecran);
-    for (int16_t p = 0; p != -1; p = CHASUIVANT(ecran, p)) {
-        const uint8_t* e = CHAADRESSE(ecran, p);
-        if (!e) break;
+    const uint8_t* base = static_cast<const uint8_t*>(mmAdresses[ecran]);
+    for (uint16_t p = 0; base && p < taille;) {
+        const uint8_t* e = base + p;
+        const size_t reste = size_t(taille - p);
         ChaCellules c;
         Rect etendue = tout;
-        if (CHACELLULES(e, size_t(taille - uint16_t(p)), &c)) etendue = {c.c0, c.r0, c.c1, c.r1};
+        if (CHACELLULES(e, reste, &c)) etendue = {c.c0, c.r0, c.c1, c.r1};
+        bool dessine = false;
         dessinerDans(rects, etendue, [&] {
-            // Drawing may open usage levels that move the screen: its address is taken anew.
-            const uint8_t* a = CHAADRESSE(ecran, p);
+            dessine = true;
+            const uint8_t* a = CHAADRESSE(ecran, int16_t(p));
             if (!a) return;
             if (a[0] == kChaImage || a[0] == kChaZone)
-                ECRAFFBM(ecran, p, fond);
+                ECRAFFBM(ecran, int16_t(p), fond);
             else
                 CHAAFF(a, fond);
         });
+        if (dessine) {
+            base = static_cast<const uint8_t*>(mmAdresses[ecran]);
+            if (!base) break;
+            e = base + p;
+        }
+        if (reste < 3) break;
+        const uint16_t longueur = CHAMOT(e + kChaOffLongueur);
+        // A length below the smallest record would walk in place or backwards.
+        if (longueur < 5 || longueur >= reste) break;
+        p = uint16_t(p + longueur);
     }
 }
 
@@ -193,16 +251,16 @@ int16_t ECRREAFF(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
                             static_cast<uint8_t>(i));
     }
 
-    // From the top down, each window drawn once over the rectangles of cells it owns. The map
-    // belongs to this level: its address is read again after every window.
-    // How many cells each window owns: a window hidden in the area is passed over at once.
-    int32_t possedees[256] = {};
-    const uint8_t* cellules = carte();
-    for (int32_t k = 0; k < int32_t(w) * h; ++k) ++possedees[cellules[k]];
+    // From the top down, each window drawn once over the rectangles of cells it owns.
     const Rect tout{x0, y0, x1, y1};
+    std::vector<Possede> possedes;
+    rectanglesCarte(carte(), x0, y0, w, h, possedes);
     std::vector<Rect> rects;
+    auto suivant = possedes.end();
     for (int16_t i = pile.nombre - 1; i >= 0; i--) {
-        rectanglesDe(static_cast<uint8_t>(i), possedees[i], x0, y0, w, h, carte(), rects);
+        rects.clear();
+        while (suivant != possedes.begin() && std::prev(suivant)->fenetre == uint8_t(i))
+            rects.push_back((--suivant)->r);
         if (rects.empty()) continue;
         zone(rects.front());
         ECRLIREPILE(i, &pile.sommet);
