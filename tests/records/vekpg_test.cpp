@@ -211,8 +211,8 @@ TEST(Vekpg, AuthorMistakesAreWarnedAndStillCompile) {
          "unknown format letter 'X'"},
         {"field col=1 row=1 width=8 height=1 name=\"N\" format=\"D\" content=\"14/07/89\"",
          "content", "six digits DDMMYY"},
-        {"field col=1 row=1 width=8 height=1 name=\"N\" format=\"D\" content=\"310489\"",
-         "content", "shows a blank date"},
+        {"field col=1 row=1 width=8 height=1 name=\"N\" format=\"D\" content=\"310489\"", "content",
+         "shows a blank date"},
         {"field col=1 row=1 width=6 height=1 name=\"N\" format=\"D\"", "width", "width 8"},
         {"field col=1 row=1 width=8 height=3 name=\"N\" format=\"D\"", "width", "width 10"},
         {"field col=1 row=1 width=8 height=1 name=\"N\" format=\"N\" digits=0", "digits",
@@ -226,12 +226,20 @@ TEST(Vekpg, AuthorMistakesAreWarnedAndStillCompile) {
         {"zone col=1 row=1 width=8 height=1 name=\"A.B\"", "name", "'.' and ':' end a name"},
         {"choice col=1 row=1 width=8 height=1 name=\"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\"", "name",
          "CHAMP_COURANT gives the application at most 30"},
+        {"button col=1 row=1 width=8 height=3 "
+         "name=\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMN\"",
+         "name", "the kernel reads names of at most 49"},
+        {"zone col=1 row=1 width=8 height=1 name=\"$A.B\"", "", ""}, // '$' names may hold '.'
     };
     const std::string fenetre = "window col=478 row=480 width=20 height=10\n";
     for (const Cas& c : cas) {
         vekpg::CompileResult r = vekpg::compile(fenetre + "# the object\n" + c.ligne + "\n");
         for (const vekpg::Diagnostic& d : r.errors) ADD_FAILURE() << c.ligne << ": " << d.message;
         EXPECT_FALSE(r.bytes.empty()) << c.ligne;
+        if (*c.message == 0) {
+            EXPECT_TRUE(r.warnings.empty()) << c.ligne << ": " << r.warnings.at(0).message;
+            continue;
+        }
         ASSERT_EQ(r.warnings.size(), 1u) << c.ligne;
         EXPECT_EQ(r.warnings[0].line, 3) << c.ligne;
         EXPECT_EQ(r.warnings[0].field, c.champ) << c.ligne;
@@ -359,6 +367,23 @@ TEST(Vekpg, SourceMistakesNameTheLineAndTheField) {
         {"box col=12ab", "col", "after the number"},
         {"record data=\"\"", "type", "needs its type letter"},
         {"record type=\"X\" col=1", "col", "all of col, row, width and height"},
+        {"record type=\"XY\"", "type", "exactly one character"},
+        {"record type=5", "type", "expects a text in double quotes"},
+        {"box col=\"x\"", "col", "expects a number"},
+        {"box col=99999999999", "col", "number too large"},
+        {"box col=-", "col", "expects a number or a text"},
+        {"box col=0x", "col", "expects a number or a text"},
+        {"=5", "", "expected an object type"},
+        {"window languages=2", "languages", "a title needs title_flag other than 0"},
+        {"window title_flag=1 title=5", "title", "expects a text in double quotes"},
+        {"window title_flag=1 languages=\"2\" title=\"a\"", "languages", "expects a number"},
+        {"button variant=0 extra=5", "extra", "expects a text in double quotes"},
+        {"text label=\"\\xg0\"", "label", "two hexadecimal digits"},
+        {"text label=\"\\x", "label", "two hexadecimal digits"},
+        {"text label=\"\\", "label", "closing quote"},
+        {"text label=\"\x80\"", "label", "not valid UTF-8"},
+        {"text label=\"\xC3\x41\"", "label", "not valid UTF-8"},
+        {"text label=\"\xF8\x80\x80\x80\x80\"", "label", "not valid UTF-8"},
     };
     for (const Cas& c : cas) {
         std::string source =
@@ -370,6 +395,21 @@ TEST(Vekpg, SourceMistakesNameTheLineAndTheField) {
         EXPECT_NE(r.errors[0].message.find(c.message), std::string::npos)
             << c.ligne << ": " << r.errors[0].message;
     }
+}
+
+// Escapes, signs and bases of the source give the bytes they name; a record longer than its
+// length word can count is refused.
+TEST(Vekpg, EscapesSignsAndBasesGiveTheirBytes) {
+    vekpg::CompileResult r =
+        vekpg::compile("record type=\"X\" col=+5 row=0XaB width=-1 height=0x0#end\n"
+                       "record type=\"Y\" data=\"\\t\\r\\0\\x4a\\xAf\\\\\\\"\\né\"\n");
+    ASSERT_TRUE(r.errors.empty()) << r.errors[0].message;
+    const Octets attendu = {'X', 13, 0,    5,    0, 0xAB, 0,    0xFF, 0xFF, 0,    0,    13, 0, 'Y',
+                            14,  0,  '\t', '\r', 0, 0x4A, 0xAF, '\\', '"',  '\n', 0x82, 14, 0};
+    EXPECT_EQ(r.bytes, attendu);
+    r = vekpg::compile("record type=\"X\" data=\"" + std::string(65533, 'a') + "\"\n");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].message, "record of 65538 bytes: at most 65535");
 }
 
 TEST(Vekpg, WholeScreenMistakesAndWarnings) {

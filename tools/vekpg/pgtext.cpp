@@ -379,9 +379,10 @@ bool Encoder::typed(const TypeDef& t) {
 bool Encoder::raw() {
     checkKeys({"type", "col", "row", "width", "height", "data"}, false);
     std::string type = textField("type");
-    if (!r_.find("type"))
+    const Value* t = r_.find("type");
+    if (!t)
         error("type", "a record needs its type letter");
-    else if (type.size() != 1)
+    else if (t->isText && type.size() != 1) // a number was refused by textField already
         error("type", "expects exactly one character");
     out_.push_back(type.empty() ? 0 : uint8_t(type[0]));
     word(0);
