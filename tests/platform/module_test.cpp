@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <elf.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -249,6 +252,190 @@ TEST(ElfSymboles, DamagedTablesAreRefusedNotFollowed) {
     // Every cut of the file: never read past its end (the sanitizer build checks the reads).
     for (size_t taille = 0; taille < vrai.size(); taille += 97)
         plat::elfExportsAll(vrai.data(), taille, {"vekEssaiEntree"});
+}
+
+// The test module's own tables, found as the loader finds them, so that the cases below can
+// damage one field at a time.
+class ElfEssai {
+  public:
+    explicit ElfEssai(const char* chemin) {
+        std::ifstream in(chemin, std::ios::binary);
+        octets.assign(std::istreambuf_iterator<char>(in), {});
+        std::memcpy(&en_, octets.data(), sizeof en_);
+        for (uint16_t i = 0; i < en_.e_phnum; ++i) {
+            Elf64_Phdr ph;
+            std::memcpy(&ph, octets.data() + en_.e_phoff + i * sizeof ph, sizeof ph);
+            if (ph.p_type == PT_DYNAMIC) dynamique = en_.e_phoff + i * sizeof ph;
+            if (ph.p_type == PT_LOAD) charges_.push_back(ph);
+        }
+    }
+    template <typename T> T& a(size_t decalage) { return *reinterpret_cast<T*>(&octets[decalage]); }
+    Elf64_Phdr& segmentDynamique() { return a<Elf64_Phdr>(dynamique); }
+    // The dynamic table's entry of that tag (it must be there).
+    Elf64_Dyn& entree(int64_t tag) {
+        for (size_t k = segmentDynamique().p_offset;; k += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn& d = a<Elf64_Dyn>(k);
+            if (d.d_tag == tag) return d;
+            if (d.d_tag == DT_NULL) ADD_FAILURE() << "no dynamic entry " << tag;
+            if (d.d_tag == DT_NULL) return d;
+        }
+    }
+    size_t fichier(uint64_t adresse) const {
+        for (const Elf64_Phdr& ph : charges_)
+            if (adresse >= ph.p_vaddr && adresse < ph.p_vaddr + ph.p_filesz)
+                return size_t(ph.p_offset + adresse - ph.p_vaddr);
+        ADD_FAILURE() << "address outside the file " << adresse;
+        return 0;
+    }
+    // The first words of the hash table that the module has (GNU or SysV).
+    uint32_t* hachage(int64_t tag) { return &a<uint32_t>(fichier(entree(tag).d_un.d_val)); }
+    Elf64_Sym& symbole(const char* nom) {
+        const size_t symboles = fichier(entree(DT_SYMTAB).d_un.d_val);
+        const size_t chaines = fichier(entree(DT_STRTAB).d_un.d_val);
+        for (size_t i = 1;; ++i) {
+            Elf64_Sym& s = a<Elf64_Sym>(symboles + i * sizeof(Elf64_Sym));
+            if (std::strcmp(reinterpret_cast<const char*>(&octets[chaines + s.st_name]), nom) == 0)
+                return s;
+        }
+    }
+    bool exporte() const {
+        return plat::elfExportsAll(octets.data(), octets.size(), {"vekEssaiEntree"});
+    }
+
+    std::vector<uint8_t> octets;
+    size_t dynamique = 0;
+
+  private:
+    Elf64_Ehdr en_;
+    std::vector<Elf64_Phdr> charges_;
+};
+
+// Each table of the dynamic segment damaged in one way: the entries are not found (and nothing is
+// read outside the file); a symbol that the loader would not give to dlsym is no entry.
+TEST(ElfSymboles, EveryTableOfTheDynamicSegmentIsChecked) {
+    using Changer = void (*)(ElfEssai&);
+    struct Cas {
+        const char* nom;
+        bool sysv; // the module with the SysV hash table
+        Changer changer;
+        bool exporte;
+    } const cas[] = {
+        {"untouched", false, [](ElfEssai&) {}, true},
+        {"untouched, SysV hash", true, [](ElfEssai&) {}, true},
+        {"no dynamic segment", false, [](ElfEssai& e) { e.segmentDynamique().p_type = PT_NULL; },
+         false},
+        {"dynamic segment past the end", false,
+         [](ElfEssai& e) { e.segmentDynamique().p_filesz = e.octets.size(); }, false},
+        {"symbol table outside the loaded segments", false,
+         [](ElfEssai& e) { e.entree(DT_SYMTAB).d_un.d_val = 0x7FFFFFFF00; }, false},
+        {"string table outside the loaded segments", false,
+         [](ElfEssai& e) { e.entree(DT_STRTAB).d_un.d_val = 0x7FFFFFFF00; }, false},
+        {"string table longer than the file", false,
+         [](ElfEssai& e) { e.entree(DT_STRSZ).d_un.d_val = e.octets.size(); }, false},
+        {"string table ending inside the name", false,
+         [](ElfEssai& e) {
+             e.entree(DT_STRSZ).d_un.d_val = e.symbole("vekEssaiEntree").st_name + 5;
+         },
+         false},
+        {"another symbol size", false, [](ElfEssai& e) { e.entree(DT_SYMENT).d_un.d_val = 16; },
+         false},
+        {"no hash table", false, [](ElfEssai& e) { e.entree(DT_GNU_HASH).d_tag = DT_DEBUG; },
+         false},
+        {"GNU hash table outside the loaded segments", false,
+         [](ElfEssai& e) { e.entree(DT_GNU_HASH).d_un.d_val = 0x7FFFFFFF00; }, false},
+        {"SysV hash table outside the loaded segments", true,
+         [](ElfEssai& e) { e.entree(DT_HASH).d_un.d_val = 0x7FFFFFFF00; }, false},
+        {"SysV hash table counting too many symbols", true,
+         [](ElfEssai& e) { e.hachage(DT_HASH)[1] = 1u << 21; }, false},
+        {"SysV hash table counting past the file", true,
+         [](ElfEssai& e) { e.hachage(DT_HASH)[1] = 1u << 19; }, false},
+        {"SysV hash table counting too few symbols", true,
+         [](ElfEssai& e) { e.hachage(DT_HASH)[1] = 2; }, false},
+        {"GNU hash table without buckets", false,
+         [](ElfEssai& e) { e.hachage(DT_GNU_HASH)[0] = 0; }, false},
+        {"GNU hash table with too many buckets", false,
+         [](ElfEssai& e) { e.hachage(DT_GNU_HASH)[0] = 1u << 21; }, false},
+        {"GNU hash table with too many bloom words", false,
+         [](ElfEssai& e) { e.hachage(DT_GNU_HASH)[2] = 1u << 21; }, false},
+        {"GNU hash table's buckets past the file", false,
+         [](ElfEssai& e) { e.hachage(DT_GNU_HASH)[0] = 1u << 19; }, false},
+        {"GNU hash table with empty buckets", false,
+         [](ElfEssai& e) {
+             uint32_t* h = e.hachage(DT_GNU_HASH);
+             for (uint32_t b = 0; b < h[0]; ++b) h[4 + h[2] * 2 + b] = 0;
+         },
+         false},
+        {"GNU hash buckets before the first hashed symbol", false,
+         [](ElfEssai& e) {
+             uint32_t* h = e.hachage(DT_GNU_HASH);
+             for (uint32_t b = 0; b < h[0]; ++b) h[4 + h[2] * 2 + b] = h[1] - 1;
+         },
+         false},
+        {"GNU hash chain that never ends", false,
+         [](ElfEssai& e) {
+             uint32_t* h = e.hachage(DT_GNU_HASH);
+             uint32_t* chaine = h + 4 + h[2] * 2 + h[0];
+             for (uint32_t* c = chaine;
+                  reinterpret_cast<uint8_t*>(c + 1) <= e.octets.data() + e.octets.size(); ++c)
+                 *c &= ~1u;
+         },
+         false},
+        {"entry undefined here", false,
+         [](ElfEssai& e) { e.symbole("vekEssaiEntree").st_shndx = SHN_UNDEF; }, false},
+        {"entry is data", false,
+         [](ElfEssai& e) {
+             Elf64_Sym& s = e.symbole("vekEssaiEntree");
+             s.st_info = ELF64_ST_INFO(STB_GLOBAL, STT_OBJECT);
+         },
+         false},
+        {"entry is local", false,
+         [](ElfEssai& e) {
+             Elf64_Sym& s = e.symbole("vekEssaiEntree");
+             s.st_info = ELF64_ST_INFO(STB_LOCAL, STT_FUNC);
+         },
+         false},
+        {"entry is hidden", false,
+         [](ElfEssai& e) { e.symbole("vekEssaiEntree").st_other = STV_HIDDEN; }, false},
+        {"entry is internal", false,
+         [](ElfEssai& e) { e.symbole("vekEssaiEntree").st_other = STV_INTERNAL; }, false},
+        {"entry's name past the string table", false,
+         [](ElfEssai& e) { e.symbole("vekEssaiEntree").st_name = 0x7FFFFFF0; }, false},
+        {"entry is weak", false,
+         [](ElfEssai& e) {
+             Elf64_Sym& s = e.symbole("vekEssaiEntree");
+             s.st_info = ELF64_ST_INFO(STB_WEAK, STT_FUNC);
+         },
+         true},
+        {"entry is protected", false,
+         [](ElfEssai& e) { e.symbole("vekEssaiEntree").st_other = STV_PROTECTED; }, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ElfEssai e(c.sysv ? VEK_MODULE_SYSV : VEK_MODULE_ESSAI);
+        c.changer(e);
+        EXPECT_EQ(e.exporte(), c.exporte);
+    }
+}
+
+// A file too large to be any module is refused without being read.
+TEST_F(Module, AHugeFileIsRefusedUnread) {
+    poser("m/essai.so");
+    ASSERT_EQ(truncate("m/essai.so", (off_t(256) << 20) + 1), 0); // sparse: nothing written
+    EXPECT_EQ(ouvrir("m/essai.so"), ModuleRefusal::NotModule);
+    EXPECT_FALSE(construit());
+}
+
+// The refusals are told apart in the messages that name them.
+TEST(ModuleRefus, EachRefusalHasItsOwnText) {
+    std::set<std::string> textes;
+    for (ModuleRefusal r :
+         {ModuleRefusal::None, ModuleRefusal::Missing, ModuleRefusal::NotRegular,
+          ModuleRefusal::Owner, ModuleRefusal::Writable, ModuleRefusal::Folder,
+          ModuleRefusal::NotModule, ModuleRefusal::NoEntry, ModuleRefusal::Loader})
+        textes.insert(plat::moduleRefusalText(r));
+    EXPECT_EQ(textes.size(), 9u);
+    EXPECT_EQ(textes.count("?"), 0u);
+    EXPECT_STREQ(plat::moduleRefusalText(static_cast<ModuleRefusal>(99)), "?");
 }
 
 } // namespace
