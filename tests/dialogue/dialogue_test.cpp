@@ -280,6 +280,16 @@ TEST_F(Dialogue, HoldingARepeatingButtonRepeatsItsExitCommand) {
     EXPECT_LE(repetitions, 25);
 }
 
+// Moved off a repeating button while it is held, the repeats stop: nothing is activated until
+// the next key, also when the pointer comes back after the release.
+TEST_F(Dialogue, ARepeatingButtonLeftWhileHeldRepeatsNothing) {
+    ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
+    const std::string plus = dans(40, 4), ailleurs = dans(40, 12);
+    EXPECT_EQ(dialogue("appui " + plus + "\nsouris " + ailleurs + "\nattendre 30\nrelache " +
+                       ailleurs + "\nsouris " + plus + "\nattendre 10\ntouche F5\n"),
+              "TOU F5");
+}
+
 TEST_F(Dialogue, TitleRowPressDoubleClickAndDrag) {
     ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
     const EcrEntree f = fenetre();
@@ -323,6 +333,54 @@ TEST_F(Dialogue, HandleMovedAndResized) {
     EXPECT_EQ(chaObjet.largeur, 10);
     EXPECT_EQ(chaObjet.hauteur, 4);
     mmfin();
+}
+
+// Handles whose flags forbid what the press asks: a fixed one, a resizable one pressed away from
+// its corner, and a movable one released where it was pressed, all report the press and keep
+// their place and size.
+TEST_F(Dialogue, HandlesThatDoNotMoveKeepTheirRecords) {
+    ASSERT_EQ(ouvrir("POIGNEES",
+                     "window col=500 row=500 width=40 height=12 background=7 current=-1 "
+                     "movable=1 title_flag=0\n"
+                     "handle col=2 row=1 width=6 height=3 name=\"FIXE\" state=0 key=\"\" "
+                     "movable=0 resizable=0\n"
+                     "handle col=12 row=1 width=6 height=3 name=\"TAILLE\" state=0 key=\"\" "
+                     "movable=0 resizable=1\n"
+                     "handle col=22 row=1 width=6 height=3 name=\"MOBILE\" state=0 key=\"\" "
+                     "movable=1 resizable=0\n"),
+              0);
+    const struct {
+        const char* nom;
+        int colonne, ligne; // pressed, then dragged two cells right and down unless 'surPlace'
+        bool surPlace;
+    } cas[] = {
+        {"FIXE", 7, 3, false}, // even on its bottom-right cell
+        {"TAILLE", 13, 2, false},
+        {"MOBILE", 23, 2, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        mmdebut();
+        const int16_t ecran = ECRSOMMETUTI();
+        ChaCriteres nomme;
+        nomme.nom = c.nom;
+        const int16_t p = CHACHERCHER(ecran, 0, nomme);
+        ASSERT_GE(p, 0);
+        CHALIRE(CHAADRESSE(ecran, p));
+        const ChaObjet avant = chaObjet;
+        mmfin();
+        const std::string appui = dans(c.colonne, c.ligne);
+        const std::string fin = c.surPlace ? appui : dans(c.colonne + 2, c.ligne + 2);
+        EXPECT_EQ(dialogue("appui " + appui + "\nsouris " + fin + "\nrelache " + fin + "\n"),
+                  std::string("VAL ") + c.nom);
+        mmdebut();
+        CHALIRE(CHAADRESSE(ECRSOMMETUTI(), p));
+        EXPECT_EQ(chaObjet.colonne, avant.colonne);
+        EXPECT_EQ(chaObjet.ligne, avant.ligne);
+        EXPECT_EQ(chaObjet.largeur, avant.largeur);
+        EXPECT_EQ(chaObjet.hauteur, avant.hauteur);
+        mmfin();
+    }
 }
 
 TEST_F(Dialogue, LongActionTextIsCutToTheExitCommand) {
