@@ -355,6 +355,10 @@ TEST_F(ServeurWeb, ABusyPortOrABadAddressIsRefusedWithAReason) {
             << a;
     }
     testing::internal::CaptureStderr();
+    EXPECT_FALSE(second.demarrer("a..b:0", kPage)) << "a name no resolver asks about";
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown host in 'a..b:0'"),
+              std::string::npos);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(second.demarrer("192.0.2.1:0", kPage)) << "an address of no interface here";
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot listen"), std::string::npos);
     // The first server is untouched by all that.

@@ -171,6 +171,9 @@ bool Serveur::envoyer(const std::vector<uint8_t>& message) {
     std::memcpy(m.data() + LWS_PRE, message.data(), message.size());
     {
         std::lock_guard<std::mutex> garde(verrou_);
+        // Again under the lock: a page that left meanwhile took its queue with it, and nothing
+        // may stay queued for the next page.
+        if (!connecte_) return false;
         octetsEnAttente_ += message.size();
         sortants_.push_back(std::move(m));
     }
@@ -200,9 +203,9 @@ bool Serveur::recevoir(int ms, std::deque<std::vector<uint8_t>>& messages) {
 }
 
 void Serveur::fermerPage(const std::string& raison) {
-    if (!connecte_) return;
     {
         std::lock_guard<std::mutex> garde(verrou_);
+        if (!connecte_) return;
         raisonFermeture_ = raison.substr(0, 120);
         fermer_ = true;
     }
