@@ -2,6 +2,8 @@
 // use, pictures and zones with and without their bitmap, and damaged bitmap files.
 #include "fixture.h"
 
+#include "mm/mm_interne.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -262,6 +264,43 @@ TEST_F(EcrTest, DamagedBitmapHeadersAreCutToTheFile) {
         }
         ECRLIBERER(ecran);
     }
+}
+
+// A blocked MM cannot give the directory back: registering says so, releasing fails quietly,
+// drawing draws nothing, and nothing is registered or released.
+TEST_F(EcrTest, ADirectoryThatCannotBeMadeUsableRegistersAndDrawsNothing) {
+    fichierPmp("LOGO.PMP", 2, 8, 1);
+    const int16_t ecran = ouvrir(kDeuxLogos, false);
+    ASSERT_GT(ecran, 0);
+    MSGJOURNAL(1, "VEK.ERR");
+    MMETAT().bloque = true;
+    EXPECT_EQ(ECRCHARGERBM("AUTRE"), 0);
+    EXPECT_EQ(ECRDECHARGERBM("LOGO"), 0);
+    AFFENREGISTRER(true);
+    ECRAFFBM(ecran, CHASUIVANT(ecran, 0), 0);
+    EXPECT_TRUE(appels('b').empty());
+    MMETAT().bloque = false;
+    MSGJOURNAL(0, "");
+    const std::string journal = dir_.read("VEK.ERR");
+    const std::string message = "Impossible de recuperer le repertoire des bitmaps!\r\n";
+    EXPECT_EQ(journal, message);
+    EXPECT_EQ(ECRNOMBREBM(), 1);
+    mmdebut();
+    ASSERT_TRUE(mmuti(ECRREPBMOBJET()));
+    EXPECT_EQ(int16_t(ECRENTREEBM(0)->usage), 2);
+    EXPECT_EQ(ECRCHERCHEBM("AUTRE", nullptr), -1);
+    mmfin();
+}
+
+// Drawing a picture whose bitmap name was never registered is an internal fault that stops the
+// program.
+TEST_F(EcrTest, DrawingABitmapThatWasNotRegisteredStopsTheProgram) {
+    const int16_t ecran = ouvrir(kDeuxLogos, false);
+    ASSERT_GT(ecran, 0);
+    ECRLIBERER(ecran); // both uses released: the name leaves the directory
+    ASSERT_EQ(ECRNOMBREBM(), 0);
+    EXPECT_EXIT(ECRAFFBM(ecran, CHASUIVANT(ecran, 0), 0), ::testing::ExitedWithCode(100), "");
+    ECRCHARGERBMECRAN(ecran); // registered again for the end of the test
 }
 
 } // namespace
