@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client_web.h"
@@ -36,15 +37,28 @@ class ModuleWeb : public ::testing::Test {
         unsetenv("VEK_WEB");
         plat::keyClear();
     }
+    // The address the kernel printed.
+    webtest::Adresse adresse() const {
+        const size_t u = journal.find("served at ");
+        if (u == std::string::npos) return {};
+        return webtest::lireUrl(journal.substr(u + 10, journal.find('\n', u) - u - 10));
+    }
     std::string nom, journal;
 };
 
+// A page that connects and takes its first frame.
+bool ouvrirPage(webtest::Client& c, const webtest::Adresse& a) {
+    const std::string hote = a.hote + ":" + std::to_string(a.port);
+    if (c.poignee("/?t=" + a.jeton, hote, "http://" + hote) != 101) return false;
+    c.envoyer(webtest::kBinaire, {plat::web::kMsgHello});
+    plat::web::Image page;
+    return c.image(page);
+}
+
 TEST_F(ModuleWeb, TheKernelServesItsScreenAndTakesThePagesKeysAndMouse) {
     ASSERT_EQ(nom, "web") << journal;
-    const size_t u = journal.find("served at ");
-    ASSERT_NE(u, std::string::npos) << journal;
-    const webtest::Adresse a =
-        webtest::lireUrl(journal.substr(u + 10, journal.find('\n', u) - u - 10));
+    const webtest::Adresse a = adresse();
+    ASSERT_GT(a.port, 0) << journal;
     webtest::Client c(a.port);
     const std::string hote = a.hote + ":" + std::to_string(a.port);
     ASSERT_EQ(c.poignee("/?t=" + a.jeton, hote, "http://" + hote), 101);
@@ -94,6 +108,37 @@ TEST_F(ModuleWeb, TheKernelServesItsScreenAndTakesThePagesKeysAndMouse) {
     while (c.message(m) && !m.empty() && m[0] != plat::web::kMsgFin) {}
     ASSERT_FALSE(m.empty());
     EXPECT_EQ(m[0], plat::web::kMsgFin);
+}
+
+// The application waits for a key while its page goes away without a word: the wait goes on
+// (no input ending the program), and the key of the page opened next ends it.
+TEST_F(ModuleWeb, AKeyWaitOutlivesItsPageAndTakesTheKeyOfTheNextOne) {
+    ASSERT_EQ(nom, "web") << journal;
+    const webtest::Adresse a = adresse();
+    bool premiere = false, seconde = false;
+    std::thread page([&] {
+        {
+            webtest::Client c(a.port);
+            premiere = ouvrirPage(c, a);
+            c.ecrire(std::string("\x82\x89K\x04", 4)); // half a key, then gone
+        }
+        // The kernel takes its time to see the first one go: the second may be refused first.
+        for (int essai = 0; essai < 100 && !seconde; ++essai) {
+            webtest::Client c(a.port);
+            seconde = ouvrirPage(c, a);
+            if (!seconde) continue;
+            c.envoyer(webtest::kBinaire, {'K', 0x28, 0, 13, 0, 0, 0, 0, 0}); // Enter
+            c.envoyer(webtest::kBinaire, {'U', 0x28, 0, 13, 0, 0, 0, 0, 0});
+            std::vector<uint8_t> m;
+            while (c.message(m) && !m.empty() && m[0] != plat::web::kMsgFin) {}
+        }
+    });
+    const uint16_t code = plat::keyWait();
+    plat::backendReset(); // the page that took over is told the end, and the thread ends
+    page.join();
+    EXPECT_TRUE(premiere);
+    EXPECT_TRUE(seconde);
+    EXPECT_EQ(code, 0x1C0D) << "Enter";
 }
 
 // A module built for another host table gives no backend, and the kernel does not use it.
