@@ -1,5 +1,6 @@
 // The swap file MM.TMP: created for this MM alone and locked while it lives, and the page
 // transfers between working memory and secondary memory (the RAM page block, then the file).
+#include <algorithm>
 #include <cstring>
 
 #include "mm/mm_interne.h"
@@ -14,8 +15,9 @@ namespace {
 // has lost none, since everything after that byte was zero already.
 uint16_t finNonNul[kMmPagesMax];
 
-uint16_t dernierNonNul(const uint8_t* page) {
-    uint32_t i = kMmPage;
+// One past the last non-zero byte of the first 'longueur' bytes of a page (the rest is zeros).
+uint16_t dernierNonNul(const uint8_t* page, uint32_t longueur) {
+    uint32_t i = longueur;
     for (uint64_t mot = 0; i >= sizeof mot; i -= sizeof mot) {
         std::memcpy(&mot, page + i - sizeof mot, sizeof mot);
         if (mot != 0) break;
@@ -49,17 +51,22 @@ bool remplacerAncien(const char* nom) {
 // trusted.
 int64_t position(uint16_t pageFichier) { return int64_t(pageFichier) * kMmPage; }
 
-bool ecrire(uint16_t pageFichier, const uint8_t* octets, uint32_t longueur) {
+// 'nombre' bytes from the start of a file page, then zeros up to 'longueur' bytes.
+bool ecrire(uint16_t pageFichier, const uint8_t* octets, uint32_t nombre, uint32_t longueur) {
     int erreur = 0;
-    return plat::fileWriteAt(MMETAT().fichier, octets, longueur, position(pageFichier), &erreur) ==
-           long(longueur);
+    return plat::fileWriteAtPadded(MMETAT().fichier, octets, nombre, longueur,
+                                   position(pageFichier), &erreur) == long(longueur);
 }
 
-// The pages of an object (the reserve written ahead holds nothing that is read back).
-int ecrirePages(uint16_t pageFichier, const uint8_t* octets, uint32_t longueur) {
-    if (!ecrire(pageFichier, octets, longueur)) return 1;
-    for (uint32_t k = 0; k * kMmPage < longueur; ++k)
-        finNonNul[pageFichier + k] = dernierNonNul(octets + k * kMmPage);
+// The pages of an object: its 'nombre' bytes, then zeros to the end of its last page (the
+// reserve written ahead holds nothing that is read back).
+int ecrirePages(uint16_t pageFichier, const uint8_t* octets, uint16_t nombre) {
+    if (!ecrire(pageFichier, octets, nombre, uint32_t(mmPagesPour(nombre)) * kMmPage)) return 1;
+    for (uint32_t k = 0; k * kMmPage < nombre; ++k) {
+        const uint32_t debut = k * kMmPage;
+        finNonNul[pageFichier + k] =
+            dernierNonNul(octets + debut, std::min<uint32_t>(kMmPage, uint32_t(nombre) - debut));
+    }
     return 0;
 }
 
@@ -121,18 +128,12 @@ int mmTransfert(MmSens sens, uint8_t* adresse, uint16_t page, uint16_t nombre) {
     if (sens == MmSens::DepuisPage) return lire(premiere, adresse, nombre) ? 0 : 1;
     // The file grows ten pages at a time: a page at or above the mark first reserves itself and
     // the nine pages after it, unless this write reaches that far anyway.
-    static const uint8_t vide[kMmPage] = {};
     uint16_t derniere = uint16_t(premiere + pages - 1);
     for (uint16_t p = premiere; p <= derniere; ++p) {
         if (p < e.hauteFichier) continue;
-        if (p + 9 > derniere && !ecrire(uint16_t(p + 9), vide, kMmPage)) return 1;
+        if (p + 9 > derniere && !ecrire(uint16_t(p + 9), nullptr, 0, kMmPage)) return 1;
         e.hauteFichier = uint16_t(p + 10);
     }
-    uint32_t longueur = uint32_t(pages) * kMmPage;
-    if (longueur == nombre) return ecrirePages(premiere, adresse, longueur);
     // Pages are written whole, without reading past the object's bytes.
-    static uint8_t tampon[uint32_t(kMmPage) * 64];
-    std::memcpy(tampon, adresse, nombre);
-    std::memset(tampon + nombre, 0, longueur - nombre);
-    return ecrirePages(premiere, tampon, longueur);
+    return ecrirePages(premiere, adresse, nombre);
 }

@@ -117,6 +117,32 @@ uint16_t mmTNU_Lire(int16_t objet) {
 
 // ---- Eviction ---------------------------------------------------------------------------------
 
+namespace {
+
+// The object to swap out: of those in working memory and not protected, the lowest usage count,
+// then the smaller size, then the lower number (0: none). 'possible' receives the free room plus
+// what swapping out all of them would give.
+int16_t choisirVictime(const std::bitset<kMmObjets>& protege, int32_t* possible) {
+    const MmEtat& e = MMETAT();
+    const uint8_t* comptes = static_cast<const uint8_t*>(mmAdresses[e.tnu]);
+    int32_t place = int32_t(e.capacite) - int32_t(e.utilise) - 2;
+    int16_t victime = 0;
+    uint16_t compte = 0;
+    for (int16_t n = 1; n < kMmObjets; ++n) {
+        if (!mmEnTravail(n) || protege.test(size_t(n))) continue;
+        place += e.taille[n] + 2;
+        uint16_t c = mmLire16(comptes + size_t(n) * 2);
+        if (victime == 0 || c < compte || (c == compte && e.taille[n] < e.taille[victime])) {
+            victime = n;
+            compte = c;
+        }
+    }
+    *possible = place;
+    return victime;
+}
+
+} // namespace
+
 int16_t mmFairePlace(uint16_t octets) {
     MmEtat& e = MMETAT();
     if (mmTravail('p', 0, 0) >= octets) return 1;
@@ -129,33 +155,18 @@ int16_t mmFairePlace(uint16_t octets) {
         if (n < kMmObjets) protege.set(n);
     }
     // When even evicting every candidate would not make room, nothing is swapped out in vain.
-    int32_t possible = int32_t(e.capacite) - int32_t(e.utilise) - 2;
-    for (int16_t n = 1; n < kMmObjets; ++n)
-        if (mmEnTravail(n) && !protege.test(size_t(n))) possible += e.taille[n] + 2;
+    int32_t possible = 0;
+    int16_t victime = choisirVictime(protege, &possible);
     if (possible < int32_t(octets)) return 0;
-
-    const uint8_t* comptes = static_cast<const uint8_t*>(mmAdresses[e.tnu]);
-    while (mmTravail('p', 0, 0) < octets) {
-        // The lowest usage count, then the smaller size, then the lower number.
-        int16_t victime = 0;
-        uint16_t compte = 0;
-        for (int16_t n = 1; n < kMmObjets; ++n) {
-            if (!mmEnTravail(n) || protege.test(size_t(n))) continue;
-            uint16_t c = mmLire16(comptes + size_t(n) * 2);
-            if (victime == 0 || c < compte || (c == compte && e.taille[n] < e.taille[victime])) {
-                victime = n;
-                compte = c;
-            }
-        }
+    for (;;) {
         if (victime == 0) return 0;
         if (mm1('s', victime, 0) == 0) {
             mmErreur(e.code, "mmFairePlace, echec anormal du mm1('s'...)");
             return 0;
         }
-        // The count table does not move: it lies before every user object.
-        comptes = static_cast<const uint8_t*>(mmAdresses[e.tnu]);
+        if (mmTravail('p', 0, 0) >= octets) return 1;
+        victime = choisirVictime(protege, &possible);
     }
-    return 1;
 }
 
 // ---- The fourteen public operations -------------------------------------------------------------

@@ -5,11 +5,13 @@
 
 #include "platform/plat_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -307,16 +309,14 @@ int64_t fileSeekEnd(int handle, int* error) {
 
 namespace {
 
-// Moves n bytes between the buffer and the file, at the position (or, when it is negative, at
-// the file's own position, which then advances); the bytes moved so far, or -1. 'faits' keeps the
-// count across retries: a write that stops short (disk full) is an error, and a retry writes the
-// rest. A read stops at the end of the file.
-int64_t transferer(int fd, bool ecriture, void* buffer, size_t n, int64_t position, size_t& faits) {
+// Repeats 'etape' (one system call that moves bytes from 'faits' on, returning how many) until n
+// bytes are moved; the bytes moved so far, or -1. 'faits' keeps the count across retries: a write
+// that stops short (disk full) is an error, and a retry writes the rest. A read stops at the end
+// of the file.
+template <typename Etape>
+int64_t repeter(bool ecriture, size_t n, size_t& faits, Etape etape) {
     while (faits < n) {
-        char* p = static_cast<char*>(buffer) + faits;
-        const off_t ici = off_t(position + int64_t(faits));
-        ssize_t k = ecriture ? (position < 0 ? write(fd, p, n - faits) : pwrite(fd, p, n - faits, ici))
-                             : (position < 0 ? read(fd, p, n - faits) : pread(fd, p, n - faits, ici));
+        ssize_t k = etape(faits);
         if (k < 0 && errno == EINTR) continue;
         if (k < 0) return -1;
         if (k == 0) {
@@ -327,6 +327,35 @@ int64_t transferer(int fd, bool ecriture, void* buffer, size_t n, int64_t positi
         faits += static_cast<size_t>(k);
     }
     return static_cast<int64_t>(faits);
+}
+
+// Moves n bytes between the buffer and the file, at the position (or, when it is negative, at
+// the file's own position, which then advances).
+int64_t transferer(int fd, bool ecriture, void* buffer, size_t n, int64_t position, size_t& faits) {
+    return repeter(ecriture, n, faits, [&](size_t fait) -> ssize_t {
+        char* p = static_cast<char*>(buffer) + fait;
+        const off_t ici = off_t(position + int64_t(fait));
+        if (ecriture) return position < 0 ? write(fd, p, n - fait) : pwrite(fd, p, n - fait, ici);
+        return position < 0 ? read(fd, p, n - fait) : pread(fd, p, n - fait, ici);
+    });
+}
+
+// Writes n bytes of the buffer and then zeros up to 'total' bytes at the position, the bytes and
+// (up to 4 KiB of) the zeros in one system call.
+int64_t ecrireCompletes(int fd, const void* buffer, size_t n, size_t total, int64_t position,
+                        size_t& faits) {
+    static const char kZeros[4096] = {};
+    return repeter(true, total, faits, [&](size_t fait) -> ssize_t {
+        iovec morceaux[2];
+        int nombre = 0;
+        if (fait < n)
+            morceaux[nombre++] = {const_cast<char*>(static_cast<const char*>(buffer)) + fait,
+                                  n - fait};
+        const size_t zerosFaits = fait > n ? fait - n : 0;
+        const size_t zeros = std::min(total - n - zerosFaits, sizeof kZeros);
+        if (zeros > 0) morceaux[nombre++] = {const_cast<char*>(kZeros), zeros};
+        return pwritev(fd, morceaux, nombre, off_t(position + int64_t(fait)));
+    });
 }
 
 long lireA(int handle, void* buffer, size_t n, int64_t position, int* error) {
@@ -366,6 +395,16 @@ long fileReadAt(int handle, void* buffer, size_t n, int64_t offset, int* error) 
 
 long fileWriteAt(int handle, const void* buffer, size_t n, int64_t offset, int* error) {
     return ecrireA(handle, buffer, n, offset < 0 ? 0 : offset, error);
+}
+
+long fileWriteAtPadded(int handle, const void* buffer, size_t n, size_t total, int64_t offset,
+                       int* error) {
+    if (total < n) total = n;
+    size_t ecrits = 0;
+    return static_cast<long>(
+        executerSur(handle, true, error, static_cast<int64_t>(total), [&](Fichier& f) {
+            return ecrireCompletes(f.fd, buffer, n, total, offset < 0 ? 0 : offset, ecrits);
+        }));
 }
 
 bool fileDelete(const char* dosName, int* error) {

@@ -57,6 +57,10 @@ long fileWrite(int handle, const void* buffer, size_t n, int* error);
 // call per transfer instead of a seek and a transfer).
 long fileReadAt(int handle, void* buffer, size_t n, int64_t offset, int* error);
 long fileWriteAt(int handle, const void* buffer, size_t n, int64_t offset, int* error);
+// Writes n bytes of the buffer followed by zeros up to 'total' bytes at the position, in one
+// system call (a block padded without copying it first); returns 'total', or -1.
+long fileWriteAtPadded(int handle, const void* buffer, size_t n, size_t total, int64_t offset,
+                       int* error);
 bool fileDelete(const char* dosName, int* error);
 // Delete the file that an open handle holds, by the absolute path it was opened under (so a change
 // of current directory since does not matter), and only while that path still names it.
@@ -86,8 +90,8 @@ CriticalHandler setCriticalHandler(CriticalHandler handler); // returns the prev
 // given DOS error; once, or that one and every later one. The failure takes the critical-error
 // route above exactly as a real device error. Every call of fileOpen, fileCreate,
 // fileCreateExclusive, fileOpenNoLink, fileClose, fileSeek, fileSeekEnd, fileRead, fileWrite,
-// fileReadAt, fileWriteAt, fileDelete and fileLock is one operation (a retry is another);
-// mapDosName, fileIsRegular and fileIsLink are not.
+// fileReadAt, fileWriteAt, fileWriteAtPadded, fileDelete and fileLock is one operation (a retry
+// is another); mapDosName, fileIsRegular and fileIsLink are not.
 enum class FaultKind { ReadOnly, IoError, DiskFull, NotReady, Locked };
 void faultInject(int nth, FaultKind kind, bool persistent);
 void faultClear();
