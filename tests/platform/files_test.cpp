@@ -129,6 +129,22 @@ TEST_F(Faults, RetryAfterAOnceFaultSucceeds) {
     plat::fileClose(h);
 }
 
+// A padded write puts the bytes and then the zeros (here more than one system call's worth) at
+// the position, as one operation: a retry after a fault writes it all.
+TEST_F(Faults, PaddedWriteIsOneOperationOfTheBytesThenZeros) {
+    int h = ouvrir();
+    ASSERT_GE(h, 0);
+    vektest::CriticalErrors erreurs({1});
+    erreurs.inject(1, plat::FaultKind::IoError);
+    int e = -1;
+    EXPECT_EQ(plat::fileWriteAtPadded(h, "abc", 3, 3 + 5000, 4, &e), 5003);
+    EXPECT_EQ(e, plat::kDosOk);
+    EXPECT_EQ(plat::faultOperationCount(), 2); // the failed attempt and the retry
+    EXPECT_EQ(plat::fileWriteAtPadded(h, "Z", 1, 1, 1, &e), 1);
+    plat::fileClose(h);
+    EXPECT_EQ(dir.read("F.BIN"), "0Z23abc" + std::string(5000, '\0'));
+}
+
 TEST_F(Faults, EachKindReachesTheHandlerAndFailReturnsTheError) {
     struct Cas {
         plat::FaultKind genre;
