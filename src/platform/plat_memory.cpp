@@ -33,7 +33,8 @@ std::map<uint32_t, uint32_t> blocs;
 
 size_t tailleEnvironnement() {
     const char* v = std::getenv("VEK_MEMOIRE_DOS");
-    if (v == nullptr || *v == 0) return kTailleDefaut;
+    // Only a plain decimal number is a size: strtoull would take "-5" for a huge one.
+    if (v == nullptr || *v < '0' || *v > '9') return kTailleDefaut;
     char* fin = nullptr;
     unsigned long long n = std::strtoull(v, &fin, 10);
     if (*fin != 0) return kTailleDefaut;

@@ -183,6 +183,14 @@ bool videoScreenshot(const char* path) {
     const uint8_t* indices = lignesMontrees(texte, &w, &h, palette);
     FILE* f = ouvrirImage(path);
     if (!f) return false;
+    // What a failed image leaves is removed only when it is a file of its own: a device or a pipe
+    // named as the image (/dev/full, a viewer's FIFO) stays where it is.
+    struct stat ouvert {};
+    const bool fichier = fstat(fileno(f), &ouvert) == 0 && S_ISREG(ouvert.st_mode);
+    auto abandonner = [&] {
+        if (fichier) std::remove(path);
+        return false;
+    };
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
@@ -195,8 +203,7 @@ bool videoScreenshot(const char* path) {
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
-        std::remove(path);
-        return false;
+        return abandonner();
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 4, PNG_COLOR_TYPE_PALETTE,
@@ -213,8 +220,7 @@ bool videoScreenshot(const char* path) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     if (fermerImage(f)) return true;
-    std::remove(path);
-    return false;
+    return abandonner();
 }
 
 void videoTeletypeWrite(const char* cp850, size_t n) {

@@ -1,0 +1,205 @@
+// Bounds and settings of the platform services: the handle table when it or the process runs out
+// of descriptors, handles that hold no file, a name that moved away from an open file, and the
+// DOS arena's and the clock's settings, which are read once per process.
+#include "platform/plat_clock.h"
+#include "platform/plat_files.h"
+#include "platform/plat_memory.h"
+#include "platform/plat_video.h"
+
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Limites : public ::testing::Test {
+  protected:
+    static size_t descripteursOuverts() {
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+        return n;
+    }
+    vektest::TempDir dir;
+};
+
+// At most 1024 files are open at once, and when the process runs out of descriptors first the
+// answer is the same: too many open files, with nothing left open by the failed call. A closed
+// handle is given again.
+TEST_F(Limites, HandlesRunOutWithTooManyOpenFiles) {
+    struct rlimit avant {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &avant), 0);
+    struct Remettre {
+        const rlimit& r;
+        ~Remettre() { setrlimit(RLIMIT_NOFILE, &r); }
+    } remettre{avant};
+    for (const rlim_t limite : {rlim_t(2000), rlim_t(64)}) {
+        SCOPED_TRACE(limite);
+        if (limite > avant.rlim_max) continue;
+        struct rlimit r = avant;
+        r.rlim_cur = limite;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &r), 0);
+        const size_t descripteurs = descripteursOuverts();
+        std::vector<int> ouverts;
+        int e = 0;
+        for (int i = 0; i < 1100; ++i) {
+            const int h = plat::fileCreate(("F" + std::to_string(i)).c_str(), &e);
+            if (h < 0) break;
+            ouverts.push_back(h);
+        }
+        EXPECT_EQ(e, plat::kDosTooManyFiles);
+        if (limite == 2000)
+            EXPECT_EQ(ouverts.size(), 1024u);
+        else
+            EXPECT_LT(ouverts.size(), 64u);
+        // Nothing open behind the table's back: one descriptor per handle (one is closed first,
+        // for the count's own).
+        ASSERT_GT(ouverts.size(), 3u);
+        ASSERT_TRUE(plat::fileClose(ouverts[3]));
+        EXPECT_EQ(descripteursOuverts(), descripteurs + ouverts.size() - 1);
+        EXPECT_EQ(plat::fileCreate("ENCORE", &e), ouverts[3]);
+        for (int h : ouverts) EXPECT_TRUE(plat::fileClose(h));
+        EXPECT_EQ(descripteursOuverts(), descripteurs);
+    }
+}
+
+// Handles that hold no file: the standard devices, numbers never given, a closed handle.
+TEST_F(Limites, HandlesWithoutAFileAreInvalid) {
+    int e = 0;
+    const int ferme = plat::fileCreate("FERME", &e);
+    ASSERT_GE(ferme, 5);
+    ASSERT_TRUE(plat::fileClose(ferme));
+    char octet = 0;
+    for (int h : {-1, 0, 2, 4, ferme, 4096}) {
+        SCOPED_TRACE(h);
+        e = 0;
+        EXPECT_EQ(plat::fileRead(h, &octet, 1, &e), -1);
+        EXPECT_EQ(e, plat::kDosInvalidHandle);
+        e = 0;
+        EXPECT_EQ(plat::fileWrite(h, "x", 1, &e), -1);
+        EXPECT_EQ(e, plat::kDosInvalidHandle);
+        EXPECT_FALSE(plat::fileIsRegular(h));
+        EXPECT_FALSE(plat::fileDeleteOpen(h, &e));
+    }
+}
+
+// Deleting the file of an open handle removes that file only: once its name names another file
+// (it was renamed and a new one made under the name), nothing is deleted.
+TEST_F(Limites, DeletingAnOpenFileNeverTakesAnotherOneOfItsName) {
+    int e = 0;
+    const int h = plat::fileCreate("SWAP.TMP", &e);
+    ASSERT_GE(h, 5);
+    fs::rename("SWAP.TMP", "ANCIEN.TMP");
+    dir.write("SWAP.TMP", "autre");
+    EXPECT_FALSE(plat::fileDeleteOpen(h, &e));
+    EXPECT_EQ(e, plat::kDosFileNotFound);
+    EXPECT_EQ(dir.read("SWAP.TMP"), "autre");
+    // Its name gone altogether: nothing to delete either.
+    fs::remove("SWAP.TMP");
+    EXPECT_FALSE(plat::fileDeleteOpen(h, &e));
+    EXPECT_TRUE(fs::exists("ANCIEN.TMP"));
+    plat::fileClose(h);
+    // The name still naming the file: deleted.
+    const int k = plat::fileCreate("SWAP.TMP", &e);
+    EXPECT_TRUE(plat::fileDeleteOpen(k, &e));
+    EXPECT_FALSE(fs::exists("SWAP.TMP"));
+    plat::fileClose(k);
+}
+
+// The settings are read at the first use in a process: each case runs in a new process.
+class Reglages : public ::testing::Test {
+  protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void TearDown() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+};
+
+// VEK_MEMOIRE_DOS: the arena's size in bytes, between 4 KiB and what 16-bit paragraph counts
+// reach; anything that is not a number is the default (540 KiB).
+TEST_F(Reglages, DosMemorySizeIsBoundedAndAnythingElseIsTheDefault) {
+    struct Cas {
+        const char* valeur;
+        uint32_t plusGrand; // largest free block, paragraphs (one goes to the control block)
+    } const cas[] = {
+        {nullptr, 540 * 64 - 1}, {"", 540 * 64 - 1},     {"abc", 540 * 64 - 1},
+        {"64k", 540 * 64 - 1},   {"100", 4096 / 16 - 1}, {"200000", 200000 / 16 - 1},
+        {"99999999999", 0xFFFE}, {"-5", 540 * 64 - 1},   {" 100", 540 * 64 - 1},
+        {"+100", 540 * 64 - 1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.valeur ? c.valeur : "(unset)");
+        EXPECT_EXIT(
+            {
+                if (c.valeur)
+                    setenv("VEK_MEMOIRE_DOS", c.valeur, 1);
+                else
+                    unsetenv("VEK_MEMOIRE_DOS");
+                const uint32_t n = plat::dosLargestFreeParagraphs();
+                std::fprintf(stderr, "largest %u\n", n);
+                std::exit(n == c.plusGrand ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// VEK_HORLOGE: the virtual clock or the real one by name; any other value leaves the choice to
+// the backend (headless here: virtual).
+TEST_F(Reglages, ClockSettingNamesTheVirtualOrTheRealClock) {
+    struct Cas {
+        const char* valeur;
+        bool virtuelle;
+    } const cas[] = {{"virtuelle", true}, {"virtual", true}, {"reelle", false},
+                     {"real", false},     {"autre", true},   {nullptr, true}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.valeur ? c.valeur : "(unset)");
+        EXPECT_EXIT(
+            {
+                if (c.valeur)
+                    setenv("VEK_HORLOGE", c.valeur, 1);
+                else
+                    unsetenv("VEK_HORLOGE");
+                setenv("VEK_AFFICHAGE", "headless", 1);
+                // The virtual clock moves only when told; the real one never goes back.
+                const uint32_t t = plat::clockTicks();
+                plat::clockAdvance(1000);
+                const bool saute = plat::clockTicks() - t == 1000;
+                std::exit(plat::clockIsVirtual() == c.virtuelle && saute == c.virtuelle ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// VEK_ADAPTATEUR: the adapter the machine is taken to have, by name in any case; an unknown
+// name is VGA.
+TEST_F(Reglages, AdapterSettingNamesTheAdapter) {
+    struct Cas {
+        const char* valeur;
+        plat::Adapter adaptateur;
+    } const cas[] = {{"ega", plat::Adapter::Ega},        {"CGA", plat::Adapter::Cga},
+                     {"Mcga", plat::Adapter::Mcga},      {"HER", plat::Adapter::Hercules},
+                     {"mda", plat::Adapter::Monochrome}, {"AUCUN", plat::Adapter::None},
+                     {"VGA", plat::Adapter::Vga},        {"SVGA", plat::Adapter::Vga},
+                     {"", plat::Adapter::Vga},           {nullptr, plat::Adapter::Vga}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.valeur ? c.valeur : "(unset)");
+        EXPECT_EXIT(
+            {
+                if (c.valeur)
+                    setenv("VEK_ADAPTATEUR", c.valeur, 1);
+                else
+                    unsetenv("VEK_ADAPTATEUR");
+                std::exit(plat::videoAdapter() == c.adaptateur ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+} // namespace
