@@ -75,6 +75,12 @@ TEST(Editeur, KeysAppliedToATextGiveTheTableOfResults) {
         {kInconnu, "abc", 1, 10, "BS", "abc", 1, true, 1},
         {kInconnu, "abc", 1, 10, "^BS", "abc", 1, true, 1},
         {kInconnu, "abc", 1, 10, "END", "abc", 3, false, 1},
+        {kInconnu, "abc", 1, 10, "DEL", "abc", 1, true, 1},
+        {kTexte, "AB", 1, 0, "BS", "AB", 1, false, 0},         // no room: no deletion either
+        {kTexte, "AB", 1, 10, "^", "AB", 1, false, 0},         // a lone '^' is no character
+        {kDate, "03/05/91", 2, 8, "BS", "03/05/91", 1, false, 1}, // no "/" to pass over
+        {kDate, "12/05/", 5, 8, "FLD", "12/05/", 6, false, 1},    // up to the end of the text
+        {kDate, "03/05/1991", 0, 10, "END", "03/05/1991", 8, false, 1}, // never beyond 8
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(std::string(c.avant) + " @" + std::to_string(c.curseur) + " + " + c.touche);
@@ -110,7 +116,8 @@ TEST(Editeur, CharacterClasses) {
         {'a', "~", 1},     {'a', "", 0},      {'a', "\xE0", 1},  {0x82, "\xE0", 1},
         {'5', "\xE0", 0},  {'5', "\xA4", 1},  {'5', "~\xA4", 0}, {'-', "\xA4+-", 1},
         {'x', "abc", 0},   {'b', "abc", 1},   {'b', "~abc", 0},  {0xA4, "\xA4", 0},
-        {0xE0, "\xE0", 0}, {'z', "~\xA4", 1}, {0, "~", 1},
+        {0xE0, "\xE0", 0}, {'z', "~\xA4", 1}, {0, "~", 1},       {0, "abc", 0},
+        {'[', "\xE0", 0},  {':', "\xA4", 0},  {'/', "\xA4", 0},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(std::to_string(c.k) + " in '" + c.classe + "'");
