@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,11 @@ std::string relire(int fd) {
 }
 
 } // namespace
+
+bool disquePlein() {
+    struct stat s {};
+    return stat("/dev/full", &s) == 0 && S_ISCHR(s.st_mode);
+}
 
 Resultat lancer(const std::vector<std::string>& arguments, const std::string& entree,
                 const char* sortieVers, const std::vector<std::string>& environnement) {

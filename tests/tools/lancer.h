@@ -18,6 +18,10 @@ Resultat lancer(const std::vector<std::string>& arguments, const std::string& en
                 const char* sortieVers = nullptr,
                 const std::vector<std::string>& environnement = {});
 
+// Whether /dev/full is the device that fails every write with ENOSPC (the full-disk cases are
+// left out when it is not: writing to it would create a plain file in its place).
+bool disquePlein();
+
 // Contains, for EXPECT_THAT-free checks with a readable message.
 inline bool contient(const std::string& texte, const std::string& morceau) {
     return texte.find(morceau) != std::string::npos;

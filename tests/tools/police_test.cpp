@@ -320,7 +320,7 @@ TEST(Police, MissingFilesArgumentsAndOutputsAreErrors) {
             << r.erreurs;
     }
     // A full disk: the table is cut, and that must not pass for success.
-    if (access("/dev/full", W_OK) == 0) {
+    if (outiltest::disquePlein()) {
         ASSERT_EQ(mkdir("plein", 0755), 0);
         for (const char* nom : {"police8.cpp", "police12.cpp"}) {
             ASSERT_EQ(symlink("/dev/full", (std::string("plein/") + nom).c_str()), 0);

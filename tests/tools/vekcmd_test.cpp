@@ -90,6 +90,7 @@ TEST(Vekcmd, ErrorsEndWithTheirCodes) {
         EXPECT_TRUE(contient(r.erreurs, k.message)) << r.erreurs;
     }
     // Results that cannot be written are not a success.
+    if (!outiltest::disquePlein()) return;
     Resultat r = vekcmd({"--noyau", kNoyau, "s.txt"}, "", {}, "/dev/full");
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(contient(r.erreurs, "vekcmd: cannot write the results")) << r.erreurs;

@@ -43,6 +43,12 @@ std::string avec(int n, const std::string& ligne) {
     return t;
 }
 
+std::string repete(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; i++) r += s;
+    return r;
+}
+
 TEST(Vekpal, RecordsAndTextsComeBackByteForByte) {
     vektest::TempDir dir;
     std::string tous;
@@ -90,6 +96,8 @@ TEST(Vekpal, TextFormsThatAreAccepted) {
         {"an attribute as one number", avec(9, "titre-actif 255"), 31, 255},
         {"bytes after the record", avec(0, "suite 0a FF"), 33, 0xFF},
         {"blank and comment lines", "\n# x\n   \n" + kBon, 0, 1},
+        {"a leading zero (decimal, not octal)", avec(6, "clair 010"), 21, 10},
+        {"hexadecimal capitals", avec(6, "clair 0XfF"), 21, 255},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.quoi);
@@ -118,6 +126,12 @@ TEST(Vekpal, EachMistakeOfATextNamesItsLine) {
         {avec(9, "titre-actif /bleu"), "MAUVAIS.txt:9: titre-actif: '/bleu' is neither"},
         {avec(9, "titre-actif rose/bleu"), "MAUVAIS.txt:9: titre-actif: 'rose/bleu' is neither"},
         {avec(9, "titre-actif 1/2/3"), "MAUVAIS.txt:9: titre-actif: '1/2/3' is neither"},
+        {avec(1, "relief +1"), "MAUVAIS.txt:1: relief: '+1' is neither"},
+        {avec(1, "relief 0x1FF"), "MAUVAIS.txt:1: relief: '0x1FF' is neither"},
+        {avec(1, "relief 0000000001"), "MAUVAIS.txt:1: relief: '0000000001' is neither"},
+        // Many slashes: refused at once (each one was a level of recursion and a copy).
+        {avec(9, "titre-actif " + repete("1/", 100000) + "1"),
+         "MAUVAIS.txt:9: titre-actif: '1/1/1/"},
         {avec(0, "suite 0a 1/2"), "MAUVAIS.txt:10: suite: '1/2' is not a hex byte"},
         {avec(0, "suite 123"), "MAUVAIS.txt:10: suite: '123' is not a hex byte"},
         {avec(0, "suite g0"), "MAUVAIS.txt:10: suite: 'g0' is not a hex byte"},
@@ -166,6 +180,7 @@ TEST(Vekpal, CommandLineAndFileErrors) {
         {{"totext", "P.PAL", "/dev/full"}, 1, "vekpal: /dev/full: cannot write the file"},
     };
     for (const Cas& k : cas) {
+        if (contient(k.message, "/dev/full") && !outiltest::disquePlein()) continue;
         std::vector<std::string> a = {VEK_OUTIL_VEKPAL};
         a.insert(a.end(), k.arguments.begin(), k.arguments.end());
         Resultat r = lancer(a);
@@ -176,6 +191,7 @@ TEST(Vekpal, CommandLineAndFileErrors) {
         }
     }
     // Standard output on a full disk.
+    if (!outiltest::disquePlein()) return;
     for (const char* commande : {"totext", "topal"}) {
         Resultat r =
             vekpal({commande, commande[2] == 't' ? "P.PAL" : "P.txt", "-"}, "", "/dev/full");

@@ -73,6 +73,7 @@ TEST(VekpgOutil, WarningsErrorsAndFiles) {
         {{"compile", "a.txt"}, "", 2, "vekpg: compile takes two files"},
     };
     for (const Cas& k : cas) {
+        if (contient(k.message, "/dev/full") && !outiltest::disquePlein()) continue;
         Resultat r = vekpg(k.arguments, k.entree);
         EXPECT_EQ(r.code, k.code) << k.message << "\n" << r.erreurs;
         EXPECT_TRUE(contient(r.erreurs, k.message)) << r.erreurs;
@@ -81,6 +82,7 @@ TEST(VekpgOutil, WarningsErrorsAndFiles) {
     EXPECT_FALSE(dir.read("W.PG").empty()) << "a warning does not stop the compile";
     EXPECT_FALSE(contient(vekpg({"decompile", "binaire.PG", "-"}).erreurs, "text file"));
     // Standard output on a full disk.
+    if (!outiltest::disquePlein()) return;
     for (const char* commande : {"compile", "decompile"}) {
         Resultat r = vekpg({commande, commande[0] == 'c' ? "a.txt" : "A.PG", "-"}, "", "/dev/full");
         EXPECT_EQ(r.code, 1) << commande;

@@ -223,7 +223,8 @@ TEST(Vekpmp, DamagedImagesAndUnwritableOutputsAreErrors) {
     dir.write("coupe.png", bon.substr(0, bon.size() - 30));
     dir.write("signature.png", kSignature);
     dir.write("court.png", "\x89PN");
-    dir.write("large.png", png(10000, 1, 0, 8, {std::string(10000, '\0')}));
+    dir.write("pixels.png", png(10000, 10000, 0, 8, {})); // more pixels than a conversion holds
+    dir.write("large.png", png(600000, 1, 0, 8, {}));     // wider than a bitmap can be
     dir.write("A.PMP", std::string("\0\0\x01\0\x01\0\x01\0\xAA", 9));
     dir.write("B.PMP", std::string("\0\0\x01\0", 4));
     ASSERT_EQ(mkdir("dossier", 0755), 0);
@@ -236,6 +237,9 @@ TEST(Vekpmp, DamagedImagesAndUnwritableOutputsAreErrors) {
         {{"topmp", "coupe.png", "X.PMP"}, 1, "vekpmp: coupe.png: damaged PNG image"},
         {{"topmp", "signature.png", "X.PMP"}, 1, "vekpmp: signature.png: damaged PNG image"},
         {{"topmp", "large.png", "X.PMP"}, 1, "vekpmp: large.png: damaged PNG image"},
+        {{"topmp", "pixels.png", "X.PMP"},
+         1,
+         "vekpmp: pixels.png: damaged PNG image (too many pixels)"},
         {{"topmp", "court.png", "X.PMP"}, 1, "vekpmp: court.png: not a PNG image"},
         {{"topmp", "absent.png", "X.PMP"}, 1, "vekpmp: absent.png: cannot read the file"},
         {{"topmp", "dossier", "X.PMP"}, 1, "vekpmp: dossier: cannot read the file"},
@@ -245,7 +249,7 @@ TEST(Vekpmp, DamagedImagesAndUnwritableOutputsAreErrors) {
          "B.PMP: not a .PMP bitmap: shorter than the 8-byte header"},
         {{"topmp", "bon.png", "absent/X.PMP"}, 1, "vekpmp: absent/X.PMP: cannot write the file"},
         {{"topmp", "bon.png", "/dev/full"}, 1, "vekpmp: /dev/full: cannot write the file"},
-        {{"topng", "A.PMP", "absent/x.png"}, 1, "vekpmp: absent/x.png: cannot create the file"},
+        {{"topng", "A.PMP", "absent/x.png"}, 1, "vekpmp: absent/x.png: cannot write the file"},
         {{"topng", "A.PMP", "/dev/full"}, 1, "vekpmp: /dev/full: cannot write"},
         {{}, 2, "vekpmp: a command is needed"},
         {{"topmp", "-2", "bon.png", "X.PMP"}, 2, "vekpmp: unknown option '-2'"},
@@ -254,6 +258,7 @@ TEST(Vekpmp, DamagedImagesAndUnwritableOutputsAreErrors) {
         {{"topmp", "bon.png"}, 2, "vekpmp: topmp takes two files"},
     };
     for (const Cas& k : cas) {
+        if (contient(k.message, "/dev/full") && !outiltest::disquePlein()) continue;
         Resultat r = vekpmp(k.arguments);
         EXPECT_EQ(r.code, k.code) << k.message;
         EXPECT_TRUE(contient(r.erreurs, k.message)) << r.erreurs;
@@ -262,6 +267,19 @@ TEST(Vekpmp, DamagedImagesAndUnwritableOutputsAreErrors) {
     Resultat r = vekpmp({"topmp", "-", "X.PMP"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(contient(r.erreurs, "vekpmp: -: cannot read the file")) << r.erreurs;
+}
+
+// A bitmap wider than 8192 pixels (1024 bytes a row) comes back through its PNG too.
+TEST(Vekpmp, WideBitmapsComeBackThroughPng) {
+    vektest::TempDir dir;
+    std::string bitmap = std::string("\0\0\x4C\x04\x02\0\x01\0", 8); // 1100 bytes, 2 rows
+    for (int i = 0; i < 2200; i++) bitmap += char(i * 13);
+    dir.write("L.PMP", bitmap);
+    Resultat r = vekpmp({"topng", "L.PMP", "l.png"});
+    ASSERT_EQ(r.code, 0) << r.erreurs;
+    r = vekpmp({"topmp", "l.png", "M.PMP"});
+    ASSERT_EQ(r.code, 0) << r.erreurs;
+    EXPECT_EQ(dir.read("M.PMP"), bitmap);
 }
 
 TEST(Vekpmp, BitmapsTooLargeForTheKernelAreWrittenWithAWarning) {
