@@ -18,6 +18,13 @@ using webtest::Trame;
 
 const std::string kPage = "<!doctype html><title>vek</title><p>page de test</p>";
 
+// Waits (on the server's own signal, at most about 3 s) until no page controls.
+bool attendreDepart(Serveur& serveur) {
+    std::deque<std::vector<uint8_t>> recus;
+    for (int i = 0; i < 300 && serveur.connecte(); ++i) serveur.recevoir(10, recus);
+    return !serveur.connecte();
+}
+
 class ServeurWeb : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -50,12 +57,7 @@ class ServeurWeb : public ::testing::Test {
                recus.front() == std::vector<uint8_t>{'H'} && serveur.connecte();
     }
 
-    // Waits (on the server's own signal, at most about 3 s) until no page controls.
-    bool attendreDepart() {
-        std::deque<std::vector<uint8_t>> recus;
-        for (int i = 0; i < 300 && serveur.connecte(); ++i) serveur.recevoir(10, recus);
-        return !serveur.connecte();
-    }
+    bool attendreDepart() { return ::attendreDepart(serveur); }
 
     // The server still does its work: a new page is accepted and its messages arrive.
     void serventEncore() {
@@ -140,6 +142,8 @@ TEST_F(ServeurWeb, TheSocketIsOpenedOnlyByThePageOfThisServer) {
         {cible(), hote, origine + ".evil.example", false},       // a suffix
         {cible(), "evil.example", "http://evil.example", false}, // DNS rebinding
         {cible(), "localhost:1", "http://localhost:1", false},   // another port
+        {cible(), "127.0.0.2:" + std::to_string(adresse.port),
+         "http://127.0.0.2:" + std::to_string(adresse.port), false}, // another address
     };
     for (const auto& c : kCas) {
         {
@@ -394,6 +398,33 @@ TEST(ServeurWebAdresse, OnlyTheAddressAskedForListens) {
     ASSERT_TRUE(s.demarrer("localhost:0", kPage));
     const std::string h = webtest::lireUrl(s.url()).hote;
     EXPECT_TRUE(h == "127.0.0.1" || h == "[::1]") << s.url();
+}
+
+// Listening on every interface, the page may come by any address of this machine named by its
+// digits. A name other than localhost stays refused: it could be anyone's, rebound to this
+// machine.
+TEST(ServeurWebAdresse, OnEveryInterfaceThePageComesByAnyAddressOfTheMachine) {
+    Serveur s;
+    ASSERT_TRUE(s.demarrer("0.0.0.0:0", kPage));
+    const webtest::Adresse a = webtest::lireUrl(s.url());
+    const std::string p = ":" + std::to_string(a.port);
+    const struct {
+        std::string hote;
+        bool accepte;
+    } kCas[] = {
+        {"127.0.0.2" + p, true}, {"192.0.2.7" + p, true},     {"[::1]" + p, true},
+        {"localhost" + p, true}, {"evil.example" + p, false}, {"127.0.0.2:1", false},
+        {"127.0.0.2", false},    {"[::1" + p, false},         {"1.2.3" + p, false},
+    };
+    for (const auto& c : kCas) {
+        {
+            Client client(a.port, "127.0.0.2");
+            EXPECT_EQ(client.poignee("/?t=" + a.jeton, c.hote, "http://" + c.hote) == 101,
+                      c.accepte)
+                << c.hote;
+        }
+        ASSERT_TRUE(attendreDepart(s));
+    }
 }
 
 TEST(ServeurWebIpv6, TheLoopbackOfIpv6IsServedWithItsAddressInBrackets) {

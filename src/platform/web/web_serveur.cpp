@@ -78,6 +78,14 @@ std::string adresseNumerique(const std::string& hote) {
     return ok ? texte : std::string();
 }
 
+// "192.0.2.1" or "[2001:db8::1]", as a Host header names an address.
+bool adresseEnChiffres(const std::string& nom) {
+    unsigned char a[sizeof(in6_addr)];
+    if (nom.size() > 2 && nom.front() == '[' && nom.back() == ']')
+        return inet_pton(AF_INET6, nom.substr(1, nom.size() - 2).c_str(), a) == 1;
+    return inet_pton(AF_INET, nom.c_str(), a) == 1;
+}
+
 void journal(int niveau, const char* ligne) {
     if (niveau & LLL_ERR) std::fprintf(stderr, "vek web: %s", ligne);
 }
@@ -221,7 +229,9 @@ bool Serveur::jetonValide(lws* wsi) const {
 }
 
 // A page of this server: its Origin names the host that the browser asked for, and that host is
-// one this server answers as.
+// one this server answers as: its own address, localhost for a loopback address, and for a
+// server on every interface any address named by its digits. Another name could be anyone's,
+// made to lead to this machine.
 bool Serveur::origineValide(lws* wsi) const {
     char origine[256], hote[256];
     if (lws_hdr_copy(wsi, origine, sizeof origine, WSI_TOKEN_ORIGIN) <= 0) return false;
@@ -231,8 +241,15 @@ bool Serveur::origineValide(lws* wsi) const {
     const std::string monHote = url_.substr(7, url_.find('/', 7) - 7);
     if (monHote == hote) return true;
     const std::string port = monHote.substr(monHote.rfind(':'));
+    const std::string demande(hote);
+    if (demande.size() <= port.size() ||
+        demande.compare(demande.size() - port.size(), port.size(), port) != 0)
+        return false;
+    const std::string nom = demande.substr(0, demande.size() - port.size());
+    const bool partout = monHote.rfind("0.0.0.0:", 0) == 0 || monHote.rfind("[::]:", 0) == 0;
     const bool boucle = monHote.rfind("127.", 0) == 0 || monHote.rfind("[::1]", 0) == 0;
-    return boucle && std::string(hote) == "localhost" + port;
+    if (nom == "localhost") return boucle || partout;
+    return partout && adresseEnChiffres(nom);
 }
 
 int Serveur::rappelHttp(lws* wsi, int raison, void* in, size_t len) {
