@@ -73,8 +73,9 @@ TEST_F(Evenements, AFullQueueLosesNewEventsAndKeepsItsContent) {
         ASSERT_EQ(EVTX(), i);
     }
     EXPECT_EQ(EVTNOMBRE(), 0);
-    // Room again after reading.
+    // Room again after reading; the queue's ends have wrapped round, and it still counts one.
     mouseEvent(plat::kMouseMoved, 1, 500, 7);
+    EXPECT_EQ(EVTNOMBRE(), 1);
     EXPECT_EQ(EVTLIRE(), kEvtGlisse);
     EXPECT_EQ(EVTX(), 500);
 }
@@ -205,6 +206,11 @@ TEST_F(Evenements, CellsFollowTheDriverGeometry) {
     }
     // Without a driver (no geometry) the cell is 0 rather than a division by zero.
     affEtat.largeur = affEtat.hauteur = 0;
+    EXPECT_EQ(EVTCOLONNE(), 0);
+    EXPECT_EQ(EVTLIGNE(), 0);
+    affEtat.largeur = 640;
+    affEtat.hauteur = 480;
+    affEtat.colonnes = affEtat.lignes = 0;
     EXPECT_EQ(EVTCOLONNE(), 0);
     EXPECT_EQ(EVTLIGNE(), 0);
     affEtat = avant;
