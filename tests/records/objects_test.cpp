@@ -130,6 +130,54 @@ TEST_F(Objets, SearchesByNameStateAndKey) {
     EXPECT_EQ(CHACHERCHER(e, -1, touche), -1);
 }
 
+// The test of one record against each criterion, at the record's address: a record without an
+// access state never passes a maximum, and a cell must lie inside the object.
+TEST_F(Objets, OneRecordAgainstEachCriterion) {
+    int16_t e = ecran(kRecherche);
+    const uint8_t* bouton = enregistrement(e, CHATYPE(e, 'B'));
+    const uint8_t* texte = enregistrement(e, CHATYPE(e, 'T'));
+    const uint8_t* zone = enregistrement(e, CHATYPE(e, 'Z'));
+    // Cells are the screen's: the window's origin is added to the object's place.
+    affOrigine.gauche = 10;
+    affOrigine.premiere = 3;
+    CHALIRE(zone);
+    const int16_t zc = int16_t(10 + chaObjet.colonne), zl = int16_t(3 + chaObjet.ligne);
+    auto critere = [](uint8_t type, bool interactifs, const char* nom, uint8_t etatMax,
+                      const char* touche, int16_t colonne, int16_t ligne) {
+        ChaCriteres c;
+        c.type = type;
+        c.interactifs = interactifs ? 1 : 0;
+        c.nom = nom;
+        c.etatMax = etatMax;
+        c.touche = touche;
+        c.colonne = colonne;
+        c.ligne = ligne;
+        return c;
+    };
+    const struct {
+        const char* cas;
+        const uint8_t* record;
+        ChaCriteres criteres;
+        int16_t attendu;
+    } cas[] = {
+        {"any record", texte, critere(0, false, nullptr, 0xFF, nullptr, -1, 0), 1},
+        {"another type", bouton, critere('S', false, nullptr, 0xFF, nullptr, -1, 0), 0},
+        {"a text is not interactive", texte, critere(0, true, nullptr, 0xFF, nullptr, -1, 0), 0},
+        {"a text has no state", texte, critere(0, false, nullptr, 2, nullptr, -1, 0), 0},
+        {"its name", bouton, critere(0, true, "OK", 0xFF, nullptr, -1, 0), 1},
+        {"a longer name", bouton, critere(0, true, "OKAY", 0xFF, nullptr, -1, 0), 0},
+        {"an inactive button above 1", bouton, critere(0, true, nullptr, 1, nullptr, -1, 0), 0},
+        {"its key", zone, critere(0, true, nullptr, 0, "F1", -1, 0), 1},
+        {"another key", zone, critere(0, true, nullptr, 0, "F2", -1, 0), 0},
+        {"its first cell", zone, critere(0, true, nullptr, 0xFF, nullptr, zc, zl), 1},
+        {"its last cell", zone, critere(0, true, nullptr, 0xFF, nullptr, int16_t(zc + 4), zl), 1},
+        {"right of it", zone, critere(0, true, nullptr, 0xFF, nullptr, int16_t(zc + 5), zl), 0},
+        {"below it", zone, critere(0, true, nullptr, 0xFF, nullptr, zc, int16_t(zl + 1)), 0},
+        {"left of it", zone, critere(0, true, nullptr, 0xFF, nullptr, int16_t(zc - 1), zl), 0},
+    };
+    for (const auto& c : cas) EXPECT_EQ(CHATEST(c.record, c.criteres), c.attendu) << c.cas;
+}
+
 TEST_F(Objets, SearchByCellAvoidsTheFrameRowsOfTallEntryFields) {
     affOrigine.gauche = 10;
     affOrigine.premiere = 5;
