@@ -67,24 +67,29 @@ typedef uint8_t Bloc __attribute__((vector_size(32)));
 typedef uint8_t Demi __attribute__((vector_size(16)));
 template <class V> inline void poser(uint8_t* p, const V& v) { std::memcpy(p, &v, sizeof v); }
 
-// Rows from this width on are set by the C library's memset, whose call then costs little beside
-// the row. It is called through a pointer the compiler cannot see through: given the call, it
-// puts a string instruction inline instead, which is slow on rows of a window.
-constexpr size_t kLargeurMemset = 256;
+// Blocks from this size on (whole rows, which are one block of memory) are set by the C library's
+// memset, whose string instruction then beats any loop of stores. It is called through a pointer
+// the compiler cannot see through: given the call, it puts the string instruction inline for
+// every size, which is slow on the rows of a window.
+constexpr size_t kTailleMemset = 4096;
 void* (*volatile const gMemset)(void*, int, size_t) = std::memset;
 
 // Sets n bytes of 'lignes' rows 'pas' bytes apart to 'octet'. The width is the same for every
 // row, so the way of storing is chosen once for the block: short rows take two overlapping
-// stores, longer ones 32-byte stores (the last one overlapping the one before).
+// stores; longer ones an unaligned store at each end and aligned 32-byte stores between them, as
+// a store that straddles two cache lines costs two (rows start on any byte column).
 __attribute__((target_clones("avx2", "default")))
 void remplirOctets(uint8_t* p, size_t pas, int lignes, uint8_t octet, size_t n) {
-    if (n >= kLargeurMemset) {
+    if (n >= kTailleMemset) {
         for (; lignes > 0; --lignes, p += pas) gMemset(p, octet, n);
     } else if (n >= 32) {
         const Bloc v = Bloc{} + octet;
         for (; lignes > 0; --lignes, p += pas) {
-            for (size_t i = 0; i + 32 < n; i += 32) poser(p + i, v);
-            poser(p + n - 32, v);
+            uint8_t* const fin = p + n - 32;
+            poser(p, v);
+            auto q = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t(31));
+            for (; q < fin; q += 32) poser(q, v);
+            poser(fin, v);
         }
     } else if (n >= 16) {
         const Demi v = Demi{} + octet;
