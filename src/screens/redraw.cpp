@@ -119,11 +119,14 @@ int32_t finDeSuite(const uint8_t* ligne, int32_t debut, int32_t largeur) {
 // Every rectangle of owned cells of the map, in one pass from the top row down, made absolute:
 // each row is cut into runs of one owner; a run with the columns and the owner of a rectangle
 // open on the row above extends it, any other run opens one. The rectangles are disjoint and
-// cover the map; they are sorted by window.
+// cover the map; they are sorted by window, then from the top left.
 void rectanglesCarte(const uint8_t* carte, int16_t x0, int16_t y0, int16_t w, int16_t h,
                      std::vector<Possede>& sortie) {
     sortie.clear();
+    // A row has at most one run per column.
     std::vector<Possede> ouverts, suite;
+    ouverts.reserve(size_t(w));
+    suite.reserve(size_t(w));
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* ligne = carte + y * w;
         // A row like the one above extends every open rectangle.
@@ -151,8 +154,10 @@ void rectanglesCarte(const uint8_t* carte, int16_t x0, int16_t y0, int16_t w, in
         std::swap(ouverts, suite);
     }
     sortie.insert(sortie.end(), ouverts.begin(), ouverts.end());
-    std::stable_sort(sortie.begin(), sortie.end(),
-                     [](const Possede& a, const Possede& b) { return a.fenetre < b.fenetre; });
+    std::sort(sortie.begin(), sortie.end(), [](const Possede& a, const Possede& b) {
+        return a.fenetre != b.fenetre ? a.fenetre < b.fenetre
+                                      : a.r.r0 != b.r.r0 ? a.r.r0 < b.r.r0 : a.r.c0 < b.r.c0;
+    });
 }
 
 // Draws one part of a window (the title bar, an object) whose drawing stays inside 'etendue',
@@ -254,13 +259,18 @@ int16_t ECRREAFF(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
     // From the top down, each window drawn once over the rectangles of cells it owns.
     const Rect tout{x0, y0, x1, y1};
     std::vector<Possede> possedes;
+    possedes.reserve(64);
     rectanglesCarte(carte(), x0, y0, w, h, possedes);
     std::vector<Rect> rects;
-    auto suivant = possedes.end();
+    rects.reserve(16);
+    // Window i's rectangles end here: those after them are the windows above, drawn already.
+    auto fin = possedes.end();
     for (int16_t i = pile.nombre - 1; i >= 0; i--) {
+        auto debut = fin;
+        while (debut != possedes.begin() && std::prev(debut)->fenetre == uint8_t(i)) --debut;
         rects.clear();
-        while (suivant != possedes.begin() && std::prev(suivant)->fenetre == uint8_t(i))
-            rects.push_back((--suivant)->r);
+        for (auto r = debut; r != fin; ++r) rects.push_back(r->r);
+        fin = debut;
         if (rects.empty()) continue;
         zone(rects.front());
         ECRLIREPILE(i, &pile.sommet);
