@@ -2,6 +2,7 @@
 // VEK_PILOTE): the operations i, f, t, l, r, a, b drawing into the platform's video memory.
 // The kernel attaches the module to its video memory, then calls the one entry with the
 // operation letter and its 16-bit argument words.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,9 @@
 #endif
 
 #define VEK_EXPORT extern "C" __attribute__((visibility("default")))
+// The operations stay functions of their own: inlined into the entry, they made every call of it,
+// even the smallest, save and restore all the registers the largest one needs.
+#define VEK_HORS_LIGNE __attribute__((noinline))
 
 namespace {
 
@@ -124,7 +128,7 @@ void inverserOctets(uint8_t* p, size_t pas, int lignes, size_t n) {
     }
 }
 
-void remplir(int c, int x0, int y0, int x1, int y1) {
+VEK_HORS_LIGNE void remplir(int c, int x0, int y0, int x1, int y1) {
     if (!borner(x0, x1, kG.largeur) || !borner(y0, y1, kG.hauteur)) return;
     uint8_t* p = &gMemoire->pixels[size_t(y0) * kG.largeur + x0];
     // Whole rows are one block of memory.
@@ -151,7 +155,7 @@ template <class Pixel> void colonne(uint8_t* p, int n, bool montante, Pixel pixe
     for (; n > 0; --n, p += pas) pixel(*p);
 }
 
-void ligne(int c, int x0, int y0, int x1, int y1) {
+VEK_HORS_LIGNE void ligne(int c, int x0, int y0, int x1, int y1) {
     if (x0 == x1) {
         if (!borner(x0, x1, kG.largeur) || !borner(y0, y1, kG.hauteur)) return;
         uint8_t* p = &gMemoire->pixels[size_t(y0) * kG.largeur + x0];
@@ -193,7 +197,7 @@ constexpr Masques kMasques;
 
 // Characters in cells: the attribute's background fills the cell, the glyph takes its
 // foreground. Inactive objects (style bit 2 set, bit 1 clear) are drawn greyed.
-void texte(int ligneCellule, int colonne, const uint8_t* t, int n, int attribut, int style) {
+VEK_HORS_LIGNE void texte(int ligneCellule, int colonne, const uint8_t* t, int n, int attribut, int style) {
     const int h = kG.hauteurCellule;
     int fond = (attribut >> 4) & 15, encre = attribut & 15;
     bool grise = (style & 4) && !(style & 2);
@@ -243,29 +247,30 @@ uint64_t tramerOctet(const uint8_t* source, int longueurPlan, int x, int y) {
 
 // One bitmap row: 1 bit per pixel (set bits white), or four plane rows blue, green, red,
 // intensity, most significant bit leftmost; four planes are dithered on black and white adapters.
-// Each source byte becomes a word of eight pixels; only a byte cut by the screen's edge is drawn
-// pixel by pixel.
-void bitmap(const uint8_t* source, int y, int colonne, int largeur, int longueurPlan, int plans) {
+// Each source byte becomes a word of eight pixels. The screen is a whole number of bytes wide, so
+// a byte is either wholly on it or wholly off: only the bytes on it are converted.
+static_assert(kG.largeur % 8 == 0);
+VEK_HORS_LIGNE void bitmap(const uint8_t* source, int y, int colonne, int largeur, int longueurPlan, int plans) {
     if (!source || y < 0 || y >= kG.hauteur || largeur <= 0) return;
+    const int debut = std::max(0, -colonne), fin = std::min(largeur, kG.largeur / 8 - colonne);
     uint8_t* ligne = &gMemoire->pixels[size_t(y) * kG.largeur];
-    for (int o = 0; o < largeur; ++o) {
-        uint64_t pixels;
-        if (!plans) {
-            pixels = kMasques.m[source[o]] & (15 * kOctets);
-        } else if (kG.monochrome) {
-            pixels = tramerOctet(source + o, longueurPlan, (colonne + o) * 8, y);
-        } else {
-            const uint64_t b = kMasques.m[source[o]], v = kMasques.m[source[longueurPlan + o]];
-            const uint64_t r = kMasques.m[source[2 * longueurPlan + o]];
-            const uint64_t i = kMasques.m[source[3 * longueurPlan + o]];
-            pixels = (b & kOctets) | (v & 2 * kOctets) | (r & 4 * kOctets) | (i & 8 * kOctets);
+    auto poserOctets = [&](auto pixels) {
+        for (int o = debut; o < fin; ++o) {
+            const uint64_t v = pixels(o);
+            std::memcpy(ligne + 8 * (colonne + o), &v, 8);
         }
-        const int x = (colonne + o) * 8;
-        if (x >= 0 && x + 8 <= kG.largeur) {
-            std::memcpy(ligne + x, &pixels, 8);
-            continue;
-        }
-        for (int bit = 0; bit < 8; ++bit) point(x + bit, y, int((pixels >> (8 * bit)) & 15), false);
+    };
+    if (!plans) {
+        poserOctets([&](int o) { return kMasques.m[source[o]] & (15 * kOctets); });
+    } else if (kG.monochrome) {
+        poserOctets([&](int o) { return tramerOctet(source + o, longueurPlan, (colonne + o) * 8, y); });
+    } else {
+        const uint8_t *bleu = source, *vert = source + longueurPlan;
+        const uint8_t *rouge = vert + longueurPlan, *intense = rouge + longueurPlan;
+        poserOctets([&](int o) {
+            return (kMasques.m[bleu[o]] & kOctets) | (kMasques.m[vert[o]] & 2 * kOctets) |
+                   (kMasques.m[rouge[o]] & 4 * kOctets) | (kMasques.m[intense[o]] & 8 * kOctets);
+        });
     }
 }
 

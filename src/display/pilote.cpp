@@ -51,9 +51,8 @@ void liberer() {
 
 namespace {
 
-// Appends a call to the recording when it is on.
+// Appends a call to the recording.
 void enregistrer(char lettre, const uint16_t* mots, uint16_t nombre) {
-    if (!gEnregistrer) return;
     AffAppel a;
     a.lettre = lettre;
     if (lettre == 'a' && nombre >= 10) {
@@ -74,7 +73,7 @@ void enregistrer(char lettre, const uint16_t* mots, uint16_t nombre) {
 } // namespace
 
 void AFFAPPELER(char lettre, const uint16_t* mots, uint16_t nombre) {
-    enregistrer(lettre, mots, nombre);
+    if (gEnregistrer) enregistrer(lettre, mots, nombre);
     AffEntree e = affEtat.entree ? affEtat.entree : entreeSecours;
     e(uint8_t(lettre), mots, nombre);
     if (e != entreeSecours) plat::videoChanged();
