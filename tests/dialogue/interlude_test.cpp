@@ -206,6 +206,46 @@ TEST_F(Interlude, LongOutputNeitherBlocksNorIsLost) {
     EXPECT_EQ(rangee(plat::kTextRows - 2), "derniere ligne");
 }
 
+TEST_F(Interlude, CharactersCutBetweenWritesAreShownWhole) {
+    FluxReels flux;
+    EXPECT_EQ(cmd("TXT"), 0);
+    // "café ─ fin" in UTF-8, cut inside 'é' (2 bytes) and inside '─' (3 bytes), each piece
+    // drained before the next is written.
+    for (const std::string morceau : {"caf\xC3", "\xA9 \xE2", "\x94", "\x80 fin\n"}) {
+        ASSERT_EQ(::write(1, morceau.data(), morceau.size()), ssize_t(morceau.size()));
+        plat::interludeSync();
+    }
+    EXPECT_TRUE(ecranContient("caf\x82 \xC4 fin")) << rangee(0);
+    EXPECT_EQ(cmd("REA"), 0);
+    EXPECT_EQ(FluxReels::lire(0), "caf\xC3\xA9 \xE2\x94\x80 fin\n");
+}
+
+TEST_F(Interlude, OutputIsShownWhenTheRealStreamIsClosedOrFull) {
+    FluxReels flux;
+    // Standard output closed: what is written is only shown.
+    std::fflush(stdout);
+    ::close(1);
+    EXPECT_EQ(cmd("TXT"), 0);
+    std::printf("sans sortie reelle\n");
+    plat::interludeSync();
+    EXPECT_TRUE(ecranContient("sans sortie reelle"));
+    EXPECT_EQ(cmd("REA"), 0);
+    EXPECT_EQ(::fcntl(1, F_GETFD), -1) << "the closed stream stays closed";
+    // Standard output on a full disk: shown all the same, and nothing waits on it.
+    const int plein = ::open("/dev/full", O_WRONLY);
+    if (plein < 0) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(::dup2(plein, 1), 1);
+    ::close(plein);
+    std::clearerr(stdout);
+    EXPECT_EQ(cmd("TXT"), 0);
+    for (int i = 0; i < 200; ++i) std::printf("disque plein %d\n", i);
+    plat::interludeSync();
+    EXPECT_EQ(rangee(plat::kTextRows - 2), "disque plein 199");
+    EXPECT_EQ(cmd("REA"), 0);
+    std::fflush(stdout);
+    std::clearerr(stdout);
+}
+
 // The window: the interlude's output is shown while the application runs, without any kernel
 // call.
 class InterludeFenetre : public NoyauFenetre {};
