@@ -73,6 +73,7 @@ TEST_F(Champs, RemWritesWhatLecReadsBack) {
         const char* lecture;
         const char* valeur;
     } cas[] = {
+        {"REM NOM", "Martin-Durand-Lefebvre", 0, "NOM", "Martin-Durand-Lefebv"}, // cut to 20
         {"REM NOM", "Martin", 0, "NOM", "Martin"},
         {"REM MONTANT", "  -0012,5", 0, "MONTANT", "-12,50"},
         {"REM MONTANT", "abc", 0, "MONTANT", ""},
@@ -243,13 +244,13 @@ TEST_F(Champs, AccessStatesColoursAndScrolling) {
         {"ACC OK", "a", "OK", 1, 0, 0},     {"COL OK", "5", "OK", 1, 0, 1},
         {"COL OK", "-1", "OK", 1, 0, 1},    {"COL OK", "0", "OK", 1, 0, 0},
         {"COL NOM", "12", "NOM", 1, 0, 7},  {"COL OPT.2", "3", "OPT", 2, 0, 3},
-        {"ACC ZONE", "i", "ZONE", 1, 2, 0},
+        {"ACC ZONE", "i", "ZONE", 1, 2, 0}, {"ACC POIGNEE", "s", "POIGNEE", 1, 1, 0},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(std::string(c.commande) + " " + c.donnees);
         EXPECT_EQ(cmd(c.commande, c.donnees), 0);
         EXPECT_EQ(etat(c.nom, c.n), c.etat);
-        if (std::strcmp(c.nom, "ZONE") != 0) {
+        if (std::strcmp(c.nom, "ZONE") != 0 && std::strcmp(c.nom, "POIGNEE") != 0) {
             EXPECT_EQ(couleur(c.nom, c.n), c.couleur);
         }
     }
