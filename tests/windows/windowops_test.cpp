@@ -304,6 +304,15 @@ TEST_F(WindowOpsTest, RubberBandsFollowThePointerWithinTheirBounds) {
     EXPECT_EQ(ECRDEPLACER(&e.gauche, &e.titre, &e.droite, &e.bas, 0, 0, 230, 230), 1);
     EXPECT_EQ(std::vector<int>({e.gauche, e.titre, e.droite, e.bas}),
               std::vector<int>({205, 205, 255, 255}));
+    // A release lost to a full queue: the next event read shows the left button up, which ends
+    // the band where the last drag left it.
+    rectangle(10, 5, 19, 9);
+    appuyer(12, 6);
+    glisser(14, 8);
+    souris(kEvtBougee, 0, 60, 25); // no button held any more, and no release queued
+    EXPECT_EQ(ECRDEPLACER(&e.gauche, &e.titre, &e.droite, &e.bas, 0, 0, 79, 29), 1);
+    EXPECT_EQ(std::vector<int>({e.gauche, e.titre, e.droite, e.bas}),
+              std::vector<int>({12, 7, 21, 11}));
     // Released where pressed: nothing changed, and the outline is gone from the screen.
     preparer();
     rectangle(10, 5, 19, 9);
