@@ -106,6 +106,28 @@ TEST_F(EcrTest, TopCopyGivesTheWindowOriginAndTheClip) {
     EXPECT_EQ(affOrigine.gauche, 1);
 }
 
+// Removing the top entry moves nothing; removing below it moves the entries above down; an
+// empty stack pops nothing.
+TEST_F(EcrTest, RemovalsAndPopsAtTheEndsOfTheStack) {
+    EcrEntree a = entree(12, 1, 1, 1, 2, 2), b = entree(13, 3, 3, 3, 4, 4),
+              c = entree(14, 5, 5, 5, 6, 6);
+    for (EcrEntree* e : {&a, &b, &c}) ASSERT_EQ(ECREMPILER(e), 1);
+    ASSERT_EQ(ECRRETIRERPILE(3), 1); // the top
+    EXPECT_EQ(ECRPILE().nombre, 3);
+    EXPECT_EQ(ECRFENETREOBJ(2), 13);
+    ASSERT_EQ(ECRRETIRERPILE(1), 1);
+    EXPECT_EQ(ECRFENETREOBJ(1), 13);
+    EXPECT_EQ(ECRRETIRERPILE(2), 0); // beyond the top
+    EXPECT_EQ(ECRPILE().nombre, 2);
+    ASSERT_EQ(ECRDEPILER(), 1);
+    ASSERT_EQ(ECRDEPILER(), 1); // the desktop too, which only the screen module's end does
+    EXPECT_EQ(ECRDEPILER(), 0);
+    EXPECT_EQ(ECRPILE().nombre, 0);
+    EXPECT_EQ(ECRINDICEOBJ(0), -1);
+    EcrEntree bureau = entree(0, 0, 0, 0, 79, 28);
+    ASSERT_EQ(ECREMPILER(&bureau), 1); // back as it was for the end of the test
+}
+
 TEST_F(EcrTest, LostStackStopsTheProgram) {
     EXPECT_EXIT(
         {
