@@ -1,12 +1,13 @@
-// The drivers' fills, lines and bitmap rows against a pixel-by-pixel model of what each operation
-// draws (four-plane rows dithered on the black and white drivers): random calls of every driver,
-// also reaching off the screen, inverted and reversed, must leave the framebuffer exactly as the
-// model does.
+// The drivers' fills, lines, bitmap rows and text against a pixel-by-pixel model of what each
+// operation draws (four-plane rows dithered on the black and white drivers): random calls of every
+// driver, also reaching off the screen, inverted and reversed, must leave the framebuffer exactly
+// as the model does.
 #include <algorithm>
 #include <random>
 #include <utility>
 
 #include "affichage_fixture.h"
+#include "polices.h"
 
 namespace afftest {
 namespace {
@@ -41,6 +42,29 @@ class Modele {
                 point(x, y, c);
             }
     }
+    // Characters in cells of h rows with the font 'police': background and ink of the attribute;
+    // greyed (style bit 2 without bit 1) in grey ink on colour adapters, every second pixel of
+    // the glyph in a checkerboard on black and white ones. A cell not wholly on the screen is
+    // left alone.
+    void texte(int ligne, int colonne, const uint8_t* t, int n, int attribut, int style, int h,
+               const uint8_t* police) {
+        const int fond = (attribut >> 4) & 15;
+        int encre = attribut & 15;
+        const bool grise = (style & 4) && !(style & 2);
+        if (grise && !mono_) encre = fond == 8 ? 7 : 8;
+        const int y0 = ligne * h;
+        if (y0 < 0 || y0 + h > h_) return;
+        for (int i = 0; i < n; ++i) {
+            const int x0 = (colonne + i) * 8;
+            if (x0 < 0 || x0 + 8 > w_) continue;
+            for (int y = 0; y < h; ++y)
+                for (int b = 0; b < 8; ++b) {
+                    bool allume = (police[t[i] * h + y] & (0x80 >> b)) != 0;
+                    if (grise && mono_ && (b + y) % 2) allume = false;
+                    point(x0 + b, y0 + y, allume ? encre : fond);
+                }
+        }
+    }
     const std::vector<uint8_t>& pixels() const { return p_; }
 
     // Black and white adapters dither four-plane colours by brightness: the colour's luminance
@@ -60,20 +84,29 @@ class Modele {
 
 using PilotePixels = AffTest;
 
-TEST_F(PilotePixels, FillsLinesAndBitmapRowsMatchThePixelModel) {
+TEST_F(PilotePixels, FillsLinesBitmapRowsAndTextMatchThePixelModel) {
     std::mt19937 alea(15);
     auto tirer = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(alea); };
     std::vector<uint8_t> source(4 * 100);
-    for (const char* nom : {"CGA", "HER", "EGA", "EG2", "VGA", "VG2"}) {
+    struct Pilote {
+        const char* nom;
+        const uint8_t* police; // the font of its cell height
+    };
+    for (const Pilote& pilote : {Pilote{"CGA", kVekPolice8}, Pilote{"HER", kVekPolice10},
+                                 Pilote{"EGA", kVekPolice12}, Pilote{"EG2", kVekPolice10},
+                                 Pilote{"VGA", kVekPolice16}, Pilote{"VG2", kVekPolice14}}) {
+        const char* nom = pilote.nom;
         SCOPED_TRACE(nom);
+        AFFFIN(); // a loaded driver stays loaded otherwise
         charger(nom);
+        ASSERT_EQ(plat::videoMemory().width, kAffTablePilotes[affEtat.indice].largeur);
         AFFENREGISTRER(false);
         plat::VideoMemory& m = plat::videoMemory();
         for (size_t i = 0; i < size_t(m.width) * m.height; ++i) m.pixels[i] = uint8_t(alea() & 15);
         Modele modele(m);
         for (int k = 0; k < 3000; ++k) {
             const int c = tirer(-1, 15);
-            switch (tirer(0, 3)) {
+            switch (tirer(0, 4)) {
             case 0: { // block: colour, first row, first byte column, rows, byte columns
                 uint16_t w[5] = {uint16_t(c), uint16_t(tirer(-20, m.height)),
                                  uint16_t(tirer(-4, m.width / 8)), uint16_t(tirer(0, 80)),
@@ -93,6 +126,18 @@ TEST_F(PilotePixels, FillsLinesAndBitmapRowsMatchThePixelModel) {
                 uint16_t w[5] = {uint16_t(c), uint16_t(x0), uint16_t(y0), uint16_t(x1), uint16_t(y1)};
                 AFFAPPELER('l', w, 5);
                 modele.remplir(c, x0, y0, x1, y1);
+                break;
+            }
+            case 3: { // text: row and column of cells, characters, attribute, style
+                for (uint8_t& o : source) o = uint8_t(alea());
+                const int h = affEtat.hauteurCellule, n = tirer(1, 30);
+                const int ligne = tirer(-1, m.height / h), colonne = tirer(-3, m.width / 8);
+                const int attribut = tirer(0, 255), style = tirer(0, 7);
+                uint16_t w[10] = {uint16_t(ligne), uint16_t(colonne), 0, 0, 0, 0, uint16_t(n),
+                                  uint16_t(attribut), uint16_t(style), 0};
+                plat::videoAddressToWords(source.data(), w + 2);
+                AFFAPPELER('a', w, 10);
+                modele.texte(ligne, colonne, source.data(), n, attribut, style, h, pilote.police);
                 break;
             }
             default: { // bitmap row, one bit per pixel or four planes
