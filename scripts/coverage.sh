@@ -31,8 +31,12 @@ ctest --preset coverage -j "$jobs" >build/coverage/tests.log 2>&1 || {
     exit 1
 }
 
+# The kernel file's banner entry is left out: it runs when libvek.so is started as a program
+# (abi.banner checks its text byte for byte), before any constructor and ending with _exit, so its
+# counters are never registered nor written.
 gcovr_args=(--root . --object-directory build/coverage --filter 'src/' --filter 'drivers/'
-    --filter 'tools/' --exclude-unreachable-branches --exclude-throw-branches
+    --filter 'tools/' --exclude 'src/kernel/exe/banner_entry\.c'
+    --exclude-unreachable-branches --exclude-throw-branches
     --gcov-ignore-parse-errors -j "$jobs")
 extra=()
 if [ "${1:-}" = --html ]; then

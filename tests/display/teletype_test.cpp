@@ -1,13 +1,16 @@
 // The BIOS teletype on a graphics screen (the console's messages over the application's
 // drawing) and screenshots that cannot be written.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "affichage_fixture.h"
 
@@ -85,6 +88,74 @@ TEST_F(Teletype, AFailedScreenshotRemovesOnlyItsOwnFile) {
     struct stat s {};
     ASSERT_EQ(lstat("plein", &s), 0) << "the device was removed";
     EXPECT_TRUE(S_ISCHR(s.st_mode));
+}
+
+// An image that cannot be written whole (the file size limit stops it) is not left half written,
+// neither a new one nor one written over an older image.
+TEST_F(Teletype, AnImageCutShortIsNotKept) {
+    charger("VGA");
+    AFFPAVE(3, 0, 0, 300, 200);
+    ASSERT_TRUE(plat::videoScreenshot("ancien.png"));
+    struct sigaction ignorer {
+    }, avant{};
+    ignorer.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignorer, &avant);
+    struct rlimit limite {
+    }, precedente{};
+    getrlimit(RLIMIT_FSIZE, &precedente);
+    limite = precedente;
+    limite.rlim_cur = 200;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const bool neuf = plat::videoScreenshot("neuf.png");
+    const bool ancien = plat::videoScreenshot("ancien.png");
+    setrlimit(RLIMIT_FSIZE, &precedente);
+    sigaction(SIGXFSZ, &avant, nullptr);
+    EXPECT_FALSE(neuf);
+    EXPECT_FALSE(ancien);
+    EXPECT_FALSE(fs::exists("neuf.png"));
+    EXPECT_FALSE(fs::exists("ancien.png"));
+}
+
+// The text screen's cursor: its scan lines in the cell's colour at its place, none when it is
+// hidden (bit 5 of its first line) or off the screen.
+TEST_F(Teletype, TheTextCursorIsDrawnOnlyWhereItIs) {
+    plat::VideoMemory& v = plat::videoMemory();
+    v.mode = plat::kVideoText;
+    for (int i = 0; i < plat::kTextColumns * plat::kTextRows; ++i) {
+        v.text[2 * i] = ' ';
+        v.text[2 * i + 1] = 0x1E; // yellow on blue
+    }
+    static uint8_t image[plat::kVideoMaxWidth * plat::kVideoMaxHeight];
+    uint8_t palette[16][3];
+    auto jaunes = [&] {
+        int w = 0, h = 0;
+        plat::videoRenderIndexed(image, &w, &h, palette);
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 400);
+        int n = 0, premier = -1;
+        for (int i = 0; i < w * h; ++i)
+            if (image[i] == 0x0E) {
+                ++n;
+                if (premier < 0) premier = i;
+            }
+        return std::pair{n, premier};
+    };
+    v.cursorRow = 2;
+    v.cursorColumn = 5;
+    v.cursorStart = 14;
+    v.cursorEnd = 15;
+    auto [n, premier] = jaunes();
+    EXPECT_EQ(n, 2 * 8); // two lines of the cell
+    EXPECT_EQ(premier, (2 * 16 + 14) * 640 + 5 * 8);
+    v.cursorStart = 0x20 | 14; // hidden
+    EXPECT_EQ(jaunes().first, 0);
+    v.cursorStart = 14;
+    v.cursorRow = plat::kTextRows; // below the screen
+    EXPECT_EQ(jaunes().first, 0);
+    v.cursorRow = 0;
+    v.cursorColumn = plat::kTextColumns;
+    EXPECT_EQ(jaunes().first, 0);
+    v.cursorColumn = 0;
 }
 
 } // namespace

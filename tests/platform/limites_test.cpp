@@ -115,6 +115,69 @@ TEST_F(Limites, DeletingAnOpenFileNeverTakesAnotherOneOfItsName) {
     plat::fileClose(k);
 }
 
+// Reads and writes at a position leave the file's own position where it was; a negative
+// position is the start of the file, and a read past the end reads nothing.
+TEST_F(Limites, PositionalTransfersLeaveTheFilePositionAlone) {
+    int e = 0;
+    const int h = plat::fileCreate("P.DAT", &e);
+    ASSERT_GE(h, 5);
+    ASSERT_EQ(plat::fileWrite(h, "0123456789", 10, &e), 10);
+    ASSERT_EQ(plat::fileSeek(h, 2, &e), 2);
+    EXPECT_EQ(plat::fileWriteAt(h, "AB", 2, 6, &e), 2);
+    EXPECT_EQ(plat::fileWriteAt(h, "Z", 1, -4, &e), 1);
+    char lu[8] = {};
+    EXPECT_EQ(plat::fileReadAt(h, lu, 3, 5, &e), 3);
+    EXPECT_EQ(std::string(lu, 3), "5AB");
+    EXPECT_EQ(plat::fileReadAt(h, lu, 4, 100, &e), 0);
+    EXPECT_EQ(e, plat::kDosOk);
+    EXPECT_EQ(plat::fileRead(h, lu, 3, &e), 3); // from position 2, as sought
+    EXPECT_EQ(std::string(lu, 3), "234");
+    plat::fileClose(h);
+    EXPECT_EQ(dir.read("P.DAT"), "Z12345AB89");
+}
+
+// Only a block the arena gave can be freed or resized, once: a null pointer, memory outside the
+// arena, a pointer inside a block and a block freed already are refused and change nothing.
+TEST_F(Limites, OnlyTheArenasOwnBlocksAreFreed) {
+    plat::dosArenaReset(16 * 1024);
+    const uint32_t libre = plat::dosLargestFreeParagraphs();
+    auto* a = static_cast<unsigned char*>(plat::dosAllocate(10));
+    void* b = plat::dosAllocate(10);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    int ailleurs = 0;
+    for (void* p : {static_cast<void*>(nullptr), static_cast<void*>(&ailleurs),
+                    static_cast<void*>(a + 16), static_cast<void*>(a - 16)}) {
+        EXPECT_FALSE(plat::dosFree(p));
+        EXPECT_FALSE(plat::dosResize(p, 1));
+    }
+    EXPECT_TRUE(plat::dosFree(a));
+    EXPECT_FALSE(plat::dosFree(a));
+    EXPECT_FALSE(plat::dosResize(a, 5));
+    EXPECT_TRUE(plat::dosFree(b));
+    EXPECT_EQ(plat::dosLargestFreeParagraphs(), libre);
+    // An arena larger than 16-bit paragraph counts reach is cut to what they reach.
+    plat::dosArenaReset(4u << 20);
+    EXPECT_EQ(plat::dosLargestFreeParagraphs(), 0xFFFEu);
+    plat::dosArenaReset(640 * 1024 - 100 * 1024);
+}
+
+// A tick that has just passed is now, not tomorrow; a wait of no ticks returns at once, on the
+// real clock too.
+TEST_F(Limites, ATickJustPassedIsNow) {
+    plat::clockSetVirtual(true);
+    plat::clockAdvance(5000);
+    const uint32_t maintenant = plat::clockTicks();
+    EXPECT_EQ(plat::clockMsUntil(maintenant - 5), 0);
+    EXPECT_EQ(plat::clockMsUntil(maintenant - 1), 0);
+    EXPECT_NEAR(plat::clockMsUntil(maintenant + 5), 5 * 1000 / plat::kTicksPerSecond, 2);
+    plat::clockSetVirtual(false);
+    const uint32_t avant = plat::clockTicks();
+    plat::clockWait(0);
+    EXPECT_LE(plat::clockTicks() - avant, 1u);
+    plat::clockSetVirtual(true);
+}
+
 // The settings are read at the first use in a process: each case runs in a new process.
 class Reglages : public ::testing::Test {
   protected:

@@ -266,11 +266,14 @@ class ElfEssai {
             Elf64_Phdr ph;
             std::memcpy(&ph, octets.data() + en_.e_phoff + i * sizeof ph, sizeof ph);
             if (ph.p_type == PT_DYNAMIC) dynamique = en_.e_phoff + i * sizeof ph;
+            if (ph.p_type == PT_LOAD && charges_.empty()) premier = en_.e_phoff + i * sizeof ph;
             if (ph.p_type == PT_LOAD) charges_.push_back(ph);
         }
     }
     template <typename T> T& a(size_t decalage) { return *reinterpret_cast<T*>(&octets[decalage]); }
     Elf64_Phdr& segmentDynamique() { return a<Elf64_Phdr>(dynamique); }
+    // The first loaded segment (address 0 of the module, where its tables are).
+    Elf64_Phdr& premierSegment() { return a<Elf64_Phdr>(premier); }
     // The dynamic table's entry of that tag (it must be there).
     Elf64_Dyn& entree(int64_t tag) {
         for (size_t k = segmentDynamique().p_offset;; k += sizeof(Elf64_Dyn)) {
@@ -304,6 +307,7 @@ class ElfEssai {
 
     std::vector<uint8_t> octets;
     size_t dynamique = 0;
+    size_t premier = 0;
 
   private:
     Elf64_Ehdr en_;
@@ -378,6 +382,20 @@ TEST(ElfSymboles, EveryTableOfTheDynamicSegmentIsChecked) {
              for (uint32_t* c = chaine;
                   reinterpret_cast<uint8_t*>(c + 1) <= e.octets.data() + e.octets.size(); ++c)
                  *c &= ~1u;
+         },
+         false},
+        // A loaded segment that claims more file bytes than the file has: the tables it maps
+        // past the end are not read.
+        {"GNU hash table past the end of the file", false,
+         [](ElfEssai& e) {
+             e.premierSegment().p_filesz = 0x7FFFFFFF;
+             e.entree(DT_GNU_HASH).d_un.d_val = e.octets.size() + 64;
+         },
+         false},
+        {"SysV hash table past the end of the file", true,
+         [](ElfEssai& e) {
+             e.premierSegment().p_filesz = 0x7FFFFFFF;
+             e.entree(DT_HASH).d_un.d_val = e.octets.size() + 64;
          },
          false},
         {"entry undefined here", false,
