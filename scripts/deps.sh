@@ -9,8 +9,8 @@ packages=(
     libgtest-dev libgmock-dev                 # unit tests
     libbenchmark-dev                          # benchmarks
     libsdl2-dev                               # window backend
-    libpng-dev                                # screenshots and the bitmap tool
-    zlib1g-dev                                # reading the compressed console fonts at build time
+    libpng-dev                                # the bitmap tool, tests reading screenshots
+    zlib1g-dev                                # compressed console fonts at build time, screenshots
     console-data                              # bitmap fonts converted into the video drivers
     xauth xvfb                                # the demo in a virtual display when none is present
     dpkg-dev                                  # the Debian package: cpack's dependency list (dpkg-shlibdeps)

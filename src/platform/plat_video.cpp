@@ -3,7 +3,6 @@
 #include "platform/plat_video.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -11,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/plat_backend.h"
 #include "polices.h"
@@ -170,6 +170,49 @@ bool fermerImage(FILE* f) {
     return std::fclose(f) == 0 && ok;
 }
 
+void mettre32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (24 - 8 * i));
+}
+
+// One PNG chunk: its length, type, data and the CRC of type and data.
+bool ecrireMorceau(FILE* f, const char* type, const uint8_t* donnees, uint32_t longueur) {
+    uint8_t tete[8], crc[4];
+    mettre32(tete, longueur);
+    std::memcpy(tete + 4, type, 4);
+    uLong c = crc32(0, tete + 4, 4);
+    if (longueur > 0) c = crc32(c, donnees, longueur);
+    mettre32(crc, uint32_t(c));
+    return std::fwrite(tete, 1, 8, f) == 8 &&
+           (longueur == 0 || std::fwrite(donnees, 1, longueur, f) == longueur) &&
+           std::fwrite(crc, 1, 4, f) == 4;
+}
+
+// The image data: every row unfiltered (a zero byte, then two pixels a byte) in one zlib stream,
+// compressed for speed; its size, or 0 when it cannot be made. 'sortie' gets room for the
+// worst case, of which only what is written is ever touched.
+size_t compresserLignes(const uint8_t* indices, int largeur, int hauteur,
+                        std::unique_ptr<uint8_t[]>& sortie) {
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return 0;
+    const size_t pas = 1 + (size_t(largeur) + 1) / 2;
+    const uLong borne = deflateBound(&z, uLong(pas * size_t(hauteur)));
+    sortie.reset(new uint8_t[borne]);
+    z.next_out = sortie.get();
+    z.avail_out = uInt(borne);
+    uint8_t ligne[1 + (kVideoMaxWidth + 1) / 2] = {}; // filter byte 0: none
+    bool ok = true;
+    for (int y = 0; y < hauteur && ok; ++y) {
+        apparier(indices + size_t(y) * size_t(largeur), largeur, ligne + 1);
+        z.next_in = ligne;
+        z.avail_in = uInt(pas);
+        ok = deflate(&z, Z_NO_FLUSH) == Z_OK && z.avail_in == 0;
+    }
+    ok = ok && deflate(&z, Z_FINISH) == Z_STREAM_END;
+    const size_t taille = ok ? size_t(z.total_out) : 0;
+    deflateEnd(&z);
+    return taille;
+}
+
 } // namespace
 
 // The screen as a 4-bit palette PNG: the sixteen colours of the mode, two pixels a byte, rows
@@ -181,46 +224,29 @@ bool videoScreenshot(const char* path) {
     uint8_t palette[16][3];
     int w = 0, h = 0;
     const uint8_t* indices = lignesMontrees(texte, &w, &h, palette);
+    std::unique_ptr<uint8_t[]> donnees;
+    const size_t taille = compresserLignes(indices, w, h, donnees);
+    if (taille == 0) return false;
     FILE* f = ouvrirImage(path);
     if (!f) return false;
     // What a failed image leaves is removed only when it is a file of its own: a device or a pipe
     // named as the image (/dev/full, a viewer's FIFO) stays where it is.
     struct stat ouvert {};
     const bool fichier = fstat(fileno(f), &ouvert) == 0 && S_ISREG(ouvert.st_mode);
-    auto abandonner = [&] {
-        if (fichier) std::remove(path);
-        return false;
-    };
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_color couleurs[16];
-    for (int i = 0; i < 16; ++i) couleurs[i] = {palette[i][0], palette[i][1], palette[i][2]};
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return abandonner();
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 4, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, couleurs, 16);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, Z_BEST_SPEED);
-    png_write_info(png, info);
-    uint8_t ligne[(kVideoMaxWidth + 1) / 2];
-    for (int y = 0; y < h; ++y) {
-        apparier(indices + size_t(y) * size_t(w), w, ligne);
-        png_write_row(png, ligne);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (fermerImage(f)) return true;
-    return abandonner();
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t entete[13] = {};
+    mettre32(entete, uint32_t(w));
+    mettre32(entete + 4, uint32_t(h));
+    entete[8] = 4; // bits a pixel
+    entete[9] = 3; // colour type: palette; compression, filter method and interlace 0
+    bool ok = std::fwrite(kSignature, 1, sizeof kSignature, f) == sizeof kSignature &&
+              ecrireMorceau(f, "IHDR", entete, sizeof entete) &&
+              ecrireMorceau(f, "PLTE", &palette[0][0], sizeof palette) &&
+              ecrireMorceau(f, "IDAT", donnees.get(), uint32_t(taille)) &&
+              ecrireMorceau(f, "IEND", nullptr, 0);
+    ok = fermerImage(f) && ok;
+    if (!ok && fichier) std::remove(path);
+    return ok;
 }
 
 void videoTeletypeWrite(const char* cp850, size_t n) {
