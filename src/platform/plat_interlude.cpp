@@ -256,6 +256,22 @@ bool memeDestination(int a, int b) {
            (::fcntl(a, F_GETFL) & O_APPEND) == (::fcntl(b, F_GETFL) & O_APPEND);
 }
 
+// A pipe whose two ends stay clear of descriptors 0 to 2: with a real stream closed, the lowest
+// free descriptor is that stream's, and the pipe would be replaced when the capture takes it.
+bool tube(int t[2]) {
+    if (::pipe2(t, O_CLOEXEC) != 0) return false;
+    for (int i = 0; i < 2; ++i) {
+        if (t[i] > STDERR_FILENO) continue;
+        const int haut = ::fcntl(t[i], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        ::close(t[i]);
+        t[i] = haut;
+    }
+    if (t[0] >= 0 && t[1] >= 0) return true;
+    fermer(t[0]);
+    fermer(t[1]);
+    return false;
+}
+
 } // namespace
 
 bool interludeBegin() {
@@ -268,7 +284,7 @@ bool interludeBegin() {
     // The text screen is shown from here; the display is the thread's until the interlude ends.
     backend().settle();
     backendLetGo();
-    if (::pipe2(c.reveil, O_CLOEXEC) != 0) return false;
+    if (!tube(c.reveil)) return false;
     // Both streams going to one place (a terminal, or "2>&1"): one pipe keeps their order.
     const bool ensemble = memeDestination(STDOUT_FILENO, STDERR_FILENO);
     bool pret = true;
@@ -282,16 +298,16 @@ bool interludeBegin() {
             pret = f.place;
             break;
         }
-        int tube[2];
-        if (::pipe2(tube, O_CLOEXEC) != 0) {
+        int t[2];
+        if (!tube(t)) {
             pret = false;
             break;
         }
-        f.lecture = tube[0];
+        f.lecture = t[0];
         ::fcntl(f.lecture, F_SETFL, O_NONBLOCK);
         // The writing end on 1 or 2 loses close-on-exec: programs started now write there too.
-        f.place = ::dup2(tube[1], f.fd) == f.fd;
-        ::close(tube[1]);
+        f.place = ::dup2(t[1], f.fd) == f.fd;
+        ::close(t[1]);
         pret = f.place;
         if (!pret) break;
     }

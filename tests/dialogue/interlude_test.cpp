@@ -4,6 +4,8 @@
 #include "fixture.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,7 +224,8 @@ TEST_F(Interlude, CharactersCutBetweenWritesAreShownWhole) {
 
 TEST_F(Interlude, OutputIsShownWhenTheRealStreamIsClosedOrFull) {
     FluxReels flux;
-    // Standard output closed: what is written is only shown.
+    // Standard output closed: what is written is only shown, and the capture's own pipes must
+    // not take its descriptor (the lowest free one).
     std::fflush(stdout);
     ::close(1);
     EXPECT_EQ(cmd("TXT"), 0);
@@ -280,6 +283,39 @@ TEST(InterludeFin, OutputWrittenBeforeExitIsNotLost) {
             plat::processExit(100);
         },
         ::testing::ExitedWithCode(100), "arret du noyau");
+}
+
+// Tries the capture with descriptors up to 'place' above the lowest free one; exits with 0 when it
+// either is refused with the streams left as they were, or starts and ends.
+[[noreturn]] void essayerSansDescripteurs(int place) {
+    struct stat avant[2], apres[2];
+    for (int i = 0; i < 2; ++i) ::fstat(i + 1, &avant[i]);
+    const int libre = ::dup(0); // the lowest free descriptor
+    ::close(libre);
+    rlimit limite{};
+    limite.rlim_cur = limite.rlim_max = rlim_t(libre + place);
+    ::setrlimit(RLIMIT_NOFILE, &limite);
+    const bool commence = plat::interludeBegin();
+    for (int i = 0; i < 2; ++i) ::fstat(i + 1, &apres[i]);
+    if (commence) {
+        plat::interludeEnd();
+        std::fprintf(stderr, "begun\n");
+        std::_Exit(0);
+    }
+    for (int i = 0; i < 2; ++i)
+        if (avant[i].st_ino != apres[i].st_ino || avant[i].st_dev != apres[i].st_dev) std::_Exit(3);
+    std::fprintf(stderr, "refused\n");
+    std::_Exit(0);
+}
+
+// Without descriptors for its pipes the capture does not start, and the streams are left as they
+// were; with a few more it starts at some point, and ends cleanly.
+TEST(InterludeFin, WithoutDescriptorsTheStreamsAreLeftAsTheyWere) {
+    EXPECT_EXIT(essayerSansDescripteurs(1), ::testing::ExitedWithCode(0), "refused");
+    for (int place = 2; place <= 8; ++place)
+        EXPECT_EXIT(essayerSansDescripteurs(place), ::testing::ExitedWithCode(0), "refused|begun")
+            << place;
+    EXPECT_EXIT(essayerSansDescripteurs(40), ::testing::ExitedWithCode(0), "begun");
 }
 
 } // namespace
