@@ -153,6 +153,40 @@ TEST_F(Pompe, ButtonsAndPositionsInTheModesPixels) {
     EXPECT_TRUE(gAppels.empty());
 }
 
+// A window that loses the focus in the middle of a drag never gets the release: the held buttons
+// are released at the last position, so that the kernel does not repeat them for good, and the
+// next press is a press again.
+TEST_F(Pompe, LosingTheFocusReleasesTheHeldButtons) {
+    plat::VideoMemory& m = plat::videoMemory();
+    m.mode = plat::kVideoGraphics;
+    m.width = 640;
+    m.height = 480;
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    pousser(focus); // nothing held: nothing to release
+    pousser(bouton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40));
+    pousser(bouton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 30, 40));
+    pousser(mouvement(35, 45));
+    pousser(focus);
+    plat::sdlPump(0);
+    using plat::kMouseMoved;
+    std::vector<Appel> attendu = {
+        {kMouseMoved | plat::kMouseLeftDown, 1, 30, 40},
+        {plat::kMouseRightDown, 3, 30, 40},
+        {kMouseMoved, 3, 35, 45},
+        {plat::kMouseLeftUp | plat::kMouseRightUp, 0, 35, 45},
+    };
+    EXPECT_EQ(gAppels, attendu);
+    gAppels.clear();
+    SDL_Event gagne = focus;
+    gagne.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    pousser(gagne);
+    pousser(bouton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 35, 45));
+    plat::sdlPump(0);
+    EXPECT_EQ(gAppels, (std::vector<Appel>{{plat::kMouseLeftDown, 1, 35, 45}}));
+}
+
 // The window's own conversion of its coordinates is used when the window sets one.
 TEST_F(Pompe, TheWindowsConversionPlacesThePointer) {
     plat::videoMemory().mode = plat::kVideoText;

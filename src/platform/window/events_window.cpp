@@ -60,6 +60,17 @@ void traiter(const SDL_Event& e) {
     case SDL_QUIT:
         gFermee = true;
         break;
+    case SDL_WINDOWEVENT:
+        // A window that loses the focus with a button held (Alt+Tab in the middle of a drag)
+        // never sees that button released: it is released here, or the kernel would go on
+        // repeating it.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && gBoutons != 0) {
+            const uint16_t conditions = static_cast<uint16_t>((gBoutons & 1 ? kMouseLeftUp : 0) |
+                                                              (gBoutons & 2 ? kMouseRightUp : 0));
+            gBoutons = 0;
+            h.mouseEvent(conditions, 0, gX, gY);
+        }
+        break;
     case SDL_KEYDOWN:
         if (sdlIsFullscreenKey(e.key.keysym.sym, e.key.keysym.mod)) break; // the window's own
         h.keyDown(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod);
