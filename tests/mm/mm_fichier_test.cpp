@@ -1,5 +1,6 @@
 // The swap file's safety and the failures of its transfers: MM.TMP is the MM's own locked regular
 // file, and a read or write that fails in the middle of a swap blocks the MM without losing data.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -198,6 +199,39 @@ TEST_F(MmFichier, ASwapFileCutBehindTheMmsBackBlocksIt) {
         ASSERT_EQ(mm1('u', b, 0), 1);
         EXPECT_TRUE(intact(b, 2));
     }
+}
+
+// A transfer names pages of one tier inside secondary memory; anything else is refused before a
+// byte moves (a copy past the RAM block, or a file page the TAO cannot name).
+TEST_F(MmFichier, TransfersStayInsideOneTierOfSecondaryMemory) {
+    ASSERT_TRUE(ini(20000, 2, 10)); // pages 0-1 in RAM, 2-11 in the file
+    uint8_t octets[2048], relus[2048];
+    for (size_t i = 0; i < sizeof octets; ++i) octets[i] = uint8_t(i * 7 + 1);
+    const struct {
+        const char* cas;
+        uint16_t page, nombre;
+        int resultat;
+    } cas[] = {
+        {"nothing to move", 0, 0, 1},
+        {"past the last page", 12, 1, 1},
+        {"the last page and one beyond", 11, 2048, 1},
+        {"from RAM into the file", 1, 2048, 1},
+        {"both RAM pages", 0, 2048, 0},
+        {"two file pages", 2, 2048, 0},
+        {"the last page", 11, 1024, 0},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        EXPECT_EQ(mmTransfert(MmSens::VersPage, octets, c.page, c.nombre), c.resultat);
+        std::memset(relus, 0, sizeof relus);
+        EXPECT_EQ(mmTransfert(MmSens::DepuisPage, relus, c.page, c.nombre), c.resultat);
+        if (c.resultat == 0) {
+            EXPECT_EQ(std::memcmp(relus, octets, c.nombre), 0);
+        } else {
+            EXPECT_EQ(relus[0], 0); // nothing was read
+        }
+    }
+    EXPECT_FALSE(mmBloque());
 }
 
 TEST_F(MmFichier, AReloadIsOneFileOperationWithoutASeek) {
