@@ -76,8 +76,8 @@ TEST(Editeur, KeysAppliedToATextGiveTheTableOfResults) {
         {kInconnu, "abc", 1, 10, "^BS", "abc", 1, true, 1},
         {kInconnu, "abc", 1, 10, "END", "abc", 3, false, 1},
         {kInconnu, "abc", 1, 10, "DEL", "abc", 1, true, 1},
-        {kTexte, "AB", 1, 0, "BS", "AB", 1, false, 0},         // no room: no deletion either
-        {kTexte, "AB", 1, 10, "^", "AB", 1, false, 0},         // a lone '^' is no character
+        {kTexte, "AB", 1, 0, "BS", "AB", 1, false, 0},            // no room: no deletion either
+        {kTexte, "AB", 1, 10, "^", "AB", 1, false, 0},            // a lone '^' is no character
         {kDate, "03/05/91", 2, 8, "BS", "03/05/91", 1, false, 1}, // no "/" to pass over
         {kDate, "12/05/", 5, 8, "FLD", "12/05/", 6, false, 1},    // up to the end of the text
         {kDate, "03/05/1991", 0, 10, "END", "03/05/1991", 8, false, 1}, // never beyond 8

@@ -540,18 +540,18 @@ TEST_F(Dialogue, KeyDecisionOnListsZonesAndEmptyWindows) {
         const char* sortie;
         int16_t indice;
     } cas[] = {
-        {"Z", "RC", "VAL Z", 0},         // a zone without action text is pressed like a button
+        {"Z", "RC", "VAL Z", 0}, // a zone without action text is pressed like a button
         {"Z", "_ ", "VAL Z", 0},
         {"VIDE", "FLH", "CHA VIDE.", 1}, // nothing highlighted: either arrow highlights row 1
         {"VIDE", "FLB", "CHA VIDE.", 1},
-        {"BAS", "FLB", "MON BAS", -1},   // the last row: the application may scroll
+        {"BAS", "FLB", "MON BAS", -1}, // the last row: the application may scroll
         {"BAS", "FLH", "CHA BAS.", 3},
-        {"NOTE", "_ ", "TOU _ ", -1},    // space is a character in an entry field
-        {"", "TAB", "TOU TAB", -1},      // no current field: every key goes to the application
+        {"NOTE", "_ ", "TOU _ ", -1}, // space is a character in an entry field
+        {"", "TAB", "TOU TAB", -1},   // no current field: every key goes to the application
         {"", "RC", "TOU RC", -1},
         {"", "ESC", "VAL ECHAP", -1},
-        {"", "F2", "TOU F2", -1},        // the shortcut of an object out of reach does nothing
-        {"-", "TAB", "TOU TAB", -1},     // no top screen: the same
+        {"", "F2", "TOU F2", -1},    // the shortcut of an object out of reach does nothing
+        {"-", "TAB", "TOU TAB", -1}, // no top screen: the same
         {"-", "!0", "CTRL", -1},
     };
     for (const auto& c : cas) {
@@ -597,10 +597,10 @@ TEST_F(Dialogue, MouseDecisionOnFieldsListsAndWithoutAScreen) {
         const char* sortie;
         int16_t indice;
     } cas[] = {
-        {x.courant, 2 + 1 + 3, 7, "CHA NOTE:3", 0},  // behind the frame column
-        {x.courant, 2, 7, "CHA NOTE:0", 0},          // on the frame: the text's start
-        {x.courant, 2 + 19, 8, "CHA NOTE:6", 0},     // beyond the text: its end
-        {liste, 30, 1 + 2, "VAL BAS.", 3},
+        {x.courant, 2 + 1 + 3, 7, "CHA NOTE:3", 0}, // behind the frame column
+        {x.courant, 2, 7, "CHA NOTE:0", 0},         // on the frame: the text's start
+        {x.courant, 2 + 19, 8, "CHA NOTE:6", 0},    // beyond the text: its end
+        {liste, 30, 1 + 2, "VAL BAS.", 3},          // the row pressed
         {kDlgCaseFermeture, 59, -1, "VAL ECHAP", -1},
     };
     for (const auto& c : cas) {
@@ -618,6 +618,69 @@ TEST_F(Dialogue, MouseDecisionOnFieldsListsAndWithoutAScreen) {
     EXPECT_EQ(DLGRACCOURCI(x.ecran, "", destination, sizeof destination), -1);
     EXPECT_STREQ(destination, "");
     EXPECT_EQ(DLGRACCOURCI(x.ecran, nullptr, nullptr, 0), -1);
+    mmfin();
+}
+
+// The close box is the last two cells of a title row; a window without a title row has none.
+TEST_F(Dialogue, TheCloseBoxIsTheLastTwoCellsOfATitleRow) {
+    for (bool titre : {true, false}) {
+        SCOPED_TRACE(titre ? "title" : "no title");
+        ASSERT_EQ(ouvrir(titre ? "AVEC" : "SANS",
+                         std::string("window col=500 row=500 width=20 height=5 background=7 "
+                                     "current=-1 movable=1 title_flag=") +
+                             (titre ? "1 title=\"T\"\n" : "0\n") +
+                             "zone col=0 row=0 width=20 height=5 name=\"$FOND\" state=0 "
+                             "key=\"\" action=\"\"\n"),
+                  0);
+        mmdebut();
+        const int16_t ecran = ECRSOMMETUTI();
+        const EcrEntree f = fenetre();
+        const int16_t zone = CHATYPE(ecran, kChaZone);
+        const struct {
+            int16_t colonne, ligne, attendu;
+        } cas[] = {
+            {f.droite, f.titre, titre ? kDlgCaseFermeture : zone},
+            {int16_t(f.droite - 1), f.titre, titre ? kDlgCaseFermeture : zone},
+            {int16_t(f.droite - 2), f.titre, titre ? int16_t(-1) : zone},
+            {f.droite, f.haut, zone},
+        };
+        for (const auto& c : cas)
+            EXPECT_EQ(DLGPOINTER(-1, ecran, CHADERNIER(ecran), nullptr, 0, 1, nullptr, c.colonne,
+                                 c.ligne),
+                      c.attendu)
+                << c.colonne << "," << c.ligne;
+        // The press feedback: the close box is inverted only on a title row, and a zone whose
+        // name begins with "$" shows none.
+        AFFENREGISTRER(true);
+        DLGENFONCER(ecran, kDlgCaseFermeture, 1);
+        EXPECT_EQ(AFFENREGISTREMENT().empty(), !titre);
+        AFFENREGISTRER(true);
+        DLGENFONCER(ecran, zone, 1);
+        EXPECT_TRUE(AFFENREGISTREMENT().empty());
+        AFFENREGISTRER(false);
+        mmfin();
+    }
+}
+
+// A current field that is no longer active leaves the movement keys nowhere to go: they go to
+// the application.
+TEST_F(Dialogue, MovementKeysWithNoActiveObjectGoToTheApplication) {
+    ASSERT_EQ(ouvrir("SEUL", kTroisChamps), 0);
+    focaliser("CODE");
+    for (const char* nom : {"NOM", "VILLE", "CODE"})
+        ASSERT_EQ(cmd(std::string("ACC ") + nom, "i"), 0);
+    mmdebut();
+    DlgContexte x;
+    x.ecran = ECRSOMMETUTI();
+    ChaCriteres c;
+    c.nom = "CODE";
+    x.courant = CHACHERCHER(x.ecran, 0, c);
+    ASSERT_GE(x.courant, 0);
+    for (const char* touche : {"TAB", "RC", "BTAB", "FLH"}) {
+        const DlgDecision d = dlgDecisionTouche(x, touche);
+        EXPECT_EQ(std::string(d.sortie), std::string("TOU ") + touche);
+        EXPECT_EQ(d.indice, -1);
+    }
     mmfin();
 }
 

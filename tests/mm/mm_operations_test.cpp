@@ -153,7 +153,8 @@ TEST_F(MmOperations, ClosingAnUnopenedLevelBlocksTheMm) {
         {"mmcons", [&] { return int(mmcons(a, 1)); }},
         {"mmrea", [&] { return int(mmrea(a, 50)); }},
         {"mmlib", [&] { return int(mmlib(a)); }},
-        {"mmfin", [] {
+        {"mmfin",
+         [] {
              mmfin();
              return 0;
          }},
