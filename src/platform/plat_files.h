@@ -35,6 +35,18 @@ std::string mapDosName(const char* dosName);
 // build tree's folder next to libvek.so, or the installed one.
 const std::string& dataDirectory();
 
+// One search that probes several candidate names in a row: while one lives, the matching of
+// names without regard to case reads each folder once and keeps what it read, instead of reading
+// the same folders again for every candidate. Outside of one, every lookup reads the folder as
+// it is then.
+class NameSearch {
+  public:
+    NameSearch();
+    ~NameSearch();
+    NameSearch(const NameSearch&) = delete;
+    NameSearch& operator=(const NameSearch&) = delete;
+};
+
 enum class OpenMode { Read, ReadWrite };
 // Open an existing file; handle >= 0, or -1 with *error set.
 int fileOpen(const char* dosName, OpenMode mode, int* error);

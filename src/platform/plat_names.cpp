@@ -16,6 +16,8 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #ifndef VEK_DATA_INSTALL_DIR
 #define VEK_DATA_INSTALL_DIR ""
@@ -65,18 +67,39 @@ bool memeNom(const std::string& cp850, const std::string& surDisque) {
     return true;
 }
 
+// The entries of a folder but "." and ".." (none when it cannot be read).
+std::vector<std::string> lireDossier(const std::string& dossier) {
+    std::vector<std::string> noms;
+    DIR* d = opendir(dossier.c_str());
+    if (d == nullptr) return noms;
+    while (dirent* e = readdir(d)) {
+        std::string nom = e->d_name;
+        if (nom != "." && nom != "..") noms.push_back(std::move(nom));
+    }
+    closedir(d);
+    return noms;
+}
+
+// The searches under way (NameSearch) and the folders read during them.
+int gRecherches = 0;
+std::vector<std::pair<std::string, std::vector<std::string>>> gDossiersLus;
+
+const std::vector<std::string>& entreesDe(const std::string& dossier,
+                                          std::vector<std::string>& tampon) {
+    if (gRecherches == 0) return tampon = lireDossier(dossier);
+    for (const auto& [nom, entrees] : gDossiersLus)
+        if (nom == dossier) return entrees;
+    gDossiersLus.emplace_back(dossier, lireDossier(dossier));
+    return gDossiersLus.back().second;
+}
+
 // The entry of 'dossier' that matches 'composant' without regard to case (the first in byte
 // order when several do), or the empty string.
 std::string chercherSansCasse(const std::string& dossier, const std::string& composant) {
-    DIR* d = opendir(dossier.c_str());
-    if (d == nullptr) return {};
+    std::vector<std::string> tampon;
     std::string trouve;
-    while (dirent* e = readdir(d)) {
-        std::string nom = e->d_name;
-        if (nom == "." || nom == "..") continue;
+    for (const std::string& nom : entreesDe(dossier, tampon))
         if (memeNom(composant, nom) && (trouve.empty() || nom < trouve)) trouve = nom;
-    }
-    closedir(d);
     return trouve;
 }
 
@@ -130,6 +153,12 @@ std::string dossierDuBinaire() {
 }
 
 } // namespace
+
+NameSearch::NameSearch() { ++gRecherches; }
+
+NameSearch::~NameSearch() {
+    if (--gRecherches == 0) gDossiersLus.clear();
+}
 
 const std::string& dataDirectory() {
     static std::string trouve = dossierDuBinaire();

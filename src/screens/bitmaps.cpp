@@ -74,13 +74,18 @@ int32_t ECRCHERCHERFICHIER(const char* nom, const char* extension, char* trouve,
     char fichier[4 * kEcrNomFichier] = {};
     CHNCOPIERBORNE(fichier, nom);
     ECRNOMFICHIER(fichier, extension, 1);
-    int32_t taille = CHNLONGUEUR(fichier) < kEcrNomFichier ? FICTAILLENOM(fichier) : -1;
+    char seul[4 * kEcrNomFichier] = {};
+    CHNCOPIERBORNE(seul, nom);
+    ECRNOMFICHIER(seul, extension, 0);
+    // Without a default directory before it, the name is the name alone, which the search below
+    // tries first: it is not probed twice.
+    int32_t taille = -1;
+    if (std::strcmp(fichier, seul) != 0 && CHNLONGUEUR(fichier) < kEcrNomFichier)
+        taille = FICTAILLENOM(fichier);
     if (taille == -1) {
         // Then the name alone and the kernel's folders.
-        CHNCOPIERBORNE(fichier, nom);
-        ECRNOMFICHIER(fichier, extension, 0);
         char candidat[kEcrNomFichier];
-        if (!FICRECHERCHER(fichier, FicSonde::TailleNom, candidat, sizeof candidat)) return -1;
+        if (!FICRECHERCHER(seul, FicSonde::TailleNom, candidat, sizeof candidat)) return -1;
         CHNCOPIERBORNE(fichier, candidat);
         taille = FICTAILLENOM(fichier);
     }

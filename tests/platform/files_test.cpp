@@ -57,6 +57,25 @@ TEST_F(Names, ExactNameWinsOverOtherCases) {
     EXPECT_EQ(plat::mapDosName("Abc"), "./ABC"); // the first in byte order
 }
 
+// During one search each folder is read once (a file that appears meanwhile is not seen until
+// the search ends); after it, names are matched against the folder as it is again.
+TEST_F(Names, ASearchReadsEachFolderOnceAndForgetsItAfter) {
+    fs::create_directories(dir.path() + "/ecrans");
+    dir.write("ecrans/menu.pg", "m");
+    {
+        plat::NameSearch recherche;
+        EXPECT_EQ(plat::mapDosName("ECRANS\\MENU.PG"), "./ecrans/menu.pg");
+        dir.write("ecrans/aide.pg", "a");
+        EXPECT_EQ(plat::mapDosName("ECRANS\\AIDE.PG"), "./ecrans/AIDE.PG");
+        {
+            plat::NameSearch dedans; // nested: the same readings
+            EXPECT_EQ(plat::mapDosName("ecrans\\Aide.pg"), "./ecrans/Aide.pg");
+        }
+        EXPECT_EQ(plat::mapDosName("Ecrans\\menu.PG"), "./ecrans/menu.pg");
+    }
+    EXPECT_EQ(plat::mapDosName("ECRANS\\AIDE.PG"), "./ecrans/aide.pg");
+}
+
 TEST_F(Names, Drives) {
     fs::create_directories(dir.path() + "/d/Sous");
     setenv("VEK_LECTEUR_D", (dir.path() + "/d").c_str(), 1);
