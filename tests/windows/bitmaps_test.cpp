@@ -299,7 +299,8 @@ TEST_F(EcrTest, DrawingABitmapThatWasNotRegisteredStopsTheProgram) {
     ASSERT_GT(ecran, 0);
     ECRLIBERER(ecran); // both uses released: the name leaves the directory
     ASSERT_EQ(ECRNOMBREBM(), 0);
-    EXPECT_EXIT(ECRAFFBM(ecran, CHASUIVANT(ecran, 0), 0), ::testing::ExitedWithCode(100), "");
+    EXPECT_EXIT(ECRAFFBM(ecran, CHASUIVANT(ecran, 0), 0), ::testing::ExitedWithCode(100),
+                "ECRAFFBM: le bitmap LOGO n'est pas charge");
     ECRCHARGERBMECRAN(ecran); // registered again for the end of the test
 }
 

@@ -3,6 +3,7 @@
 // still find them again. Closing every window gives all their objects back.
 #include "fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "faults.h"
@@ -161,7 +162,7 @@ class MemoireMesuree : public EcrTest {
 // The window stack (400 bytes) is created first and the program cannot go on without it.
 TEST_F(MemoireMesuree, NoRoomForTheWindowStackStopsTheProgram) {
     demarrerAvecLibre(300, 50);
-    EXPECT_EXIT(ECRINIT(), ::testing::ExitedWithCode(100), "");
+    EXPECT_EXIT(ECRINIT(), ::testing::ExitedWithCode(100), "ECRINIT: impossible de cr");
 }
 
 // Room for the stack but not for the one-byte directory of bitmaps: the start fails with code
@@ -197,6 +198,22 @@ TEST_F(PetiteMemoire, AScreenLargerThanWorkingMemoryFailsWithCode20) {
 
 namespace ecrtest {
 namespace {
+
+// A new bitmap name needs 13 more bytes of directory; when the room cannot be made (the object
+// that must go out cannot be written), the program stops with code 100.
+TEST_F(PetiteMemoireSansRam, ADirectoryOfBitmapsThatCannotGrowStopsTheProgram) {
+    EXPECT_EXIT(
+        {
+            mmdebut();
+            const int16_t plein = mmcre(mmTravail('p', 0, 0), 0);
+            if (plein == 0) std::exit(1);
+            vektest::CriticalErrors erreurs;
+            erreurs.inject(1, plat::FaultKind::IoError, true);
+            ECRCHARGERBM("NOUVEAU");
+            std::exit(2);
+        },
+        ::testing::ExitedWithCode(100), "ECRINSREPBM: repertoire des bitmaps sature");
+}
 
 // "CHG" to a screen that fills working memory, while the top window's own screen is swapped out
 // and cannot come back beside it: refused before the old window leaves the stack, nothing drawn.
