@@ -219,6 +219,33 @@ TEST(Police, UnicodeTablesOfBothFormatsAreRead) {
     EXPECT_TRUE(contient(r.erreurs, "8x12: character 41h taken from the 14-line font"));
 }
 
+// Tables cut short (a UTF-8 sequence at the end of a PSF2 table, an odd byte at the end of a PSF1
+// one) keep what they gave before the cut; a font with a table and no neighbour (8, 14 and 16
+// lines) leaves the characters it lacks blank, and says nothing.
+TEST(Police, TablesCutShortAndFontsWithoutNeighbour) {
+    vektest::TempDir dir;
+    std::vector<std::string> polices = reelles();
+    Psf p16(16, 256);
+    p16.table = "A\xFF\xC3\xA9\xFF\xE2\x95"; // 'A', 'é', then '╔' cut
+    ecrireGz("seize.psf.gz", p16.psf2());
+    Psf p12(12, 256);
+    p12.table = u16(0xE9) + u16(0xFFFF) + std::string(1, '\x41'); // 'é', then half a word
+    ecrireGz("douze.psf.gz", p12.psf1());
+    polices[2] = "seize.psf.gz";
+    polices[4] = "douze.psf.gz";
+    ASSERT_EQ(mkdir("s", 0755), 0);
+    const outiltest::Resultat r = convertir("s", polices);
+    ASSERT_EQ(r.code, 0) << r.erreurs;
+    const std::vector<uint8_t> t16 = table("s/police16.cpp"), t12 = table("s/police12.cpp");
+    ASSERT_EQ(t16.size(), 256u * 16);
+    EXPECT_EQ(rangees(t16, 16, 0x41), p16.glyphe(0));
+    EXPECT_EQ(rangees(t16, 16, 0x82), p16.glyphe(1));
+    EXPECT_EQ(rangees(t16, 16, 0xC9), std::vector<uint8_t>(16, 0)) << "the cut '╔' is blank";
+    EXPECT_FALSE(contient(r.erreurs, "8x16")) << r.erreurs;
+    EXPECT_EQ(rangees(t12, 12, 0x82), p12.glyphe(0));
+    EXPECT_TRUE(contient(r.erreurs, "8x12: character 41h taken from the 14-line font"));
+}
+
 // A 14-line font written as PSF2 without a table reads like the PSF1 one: glyph c is character c.
 TEST(Police, Psf2WithoutTableIsInCodePageOrder) {
     vektest::TempDir dir;
