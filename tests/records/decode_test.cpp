@@ -108,7 +108,9 @@ TEST_F(Decodage, WindowTitlePerLanguage) {
         const char* titre;
         uint16_t offset;
     };
-    for (const Cas& c : {Cas{0, "Fichier", 18}, Cas{1, "File", 28}, Cas{5, "Fichier", 18}}) {
+    // A language beyond those stored, or below the first, takes the first.
+    for (const Cas& c : {Cas{0, "Fichier", 18}, Cas{1, "File", 28}, Cas{5, "Fichier", 18},
+                         Cas{-1, "Fichier", 18}}) {
         chaIndiceLangue = c.langue;
         decoder(source);
         EXPECT_EQ(octets_.size(), 40u);
