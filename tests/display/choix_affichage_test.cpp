@@ -179,6 +179,14 @@ TEST_F(ChoixAffichage, WithoutAListTheWindowIsTriedQuietlyWhenADisplayIsThere) {
         EXPECT_EQ(erreurs, "");
         EXPECT_EQ(appels(), c.appels);
     }
+    // An empty list is no list.
+    poser(VEK_AFFICHAGE_ESSAI, "affichage_sdl.so");
+    setenv("VEK_AFFICHAGE", "", 1);
+    setenv("DISPLAY", ":99", 1);
+    setenv("VEK_ESSAI_AFFICHAGE", "", 1);
+    std::string erreurs;
+    EXPECT_EQ(choisir(&erreurs), "essai");
+    EXPECT_EQ(erreurs, "");
 }
 
 // The title, the scale, settling and letting go reach the backend in use when it has them; a
