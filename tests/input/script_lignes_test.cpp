@@ -11,6 +11,8 @@
 #include "platform/plat_clock.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_mouse.h"
+#include "platform/plat_video.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -123,6 +125,35 @@ TEST_F(ScriptEtapes, RightButtonPressAndReleaseReachTheQueue) {
     EXPECT_EQ(x, (std::vector<int16_t>{30, 50}));
     EXPECT_EQ(EVTY(), 60);
     EXPECT_EQ(plat::scriptNextLine(), 0);
+}
+
+TEST_F(ScriptEtapes, ThePointerStaysOnTheScreenOfTheGraphicsMode) {
+    plat::VideoMemory& v = plat::videoMemory();
+    v.mode = plat::kVideoGraphics;
+    v.width = 320;
+    v.height = 200;
+    plat::scriptLoadText("souris 600 100\nsouris 100 450\nsouris 319 199\n");
+    std::vector<std::pair<int, int>> positions;
+    while (plat::scriptPump(50)) {
+        int16_t x = 0, y = 0;
+        plat::mousePosition(&x, &y, nullptr);
+        positions.emplace_back(x, y);
+    }
+    plat::videoReset();
+    EXPECT_EQ(positions, (std::vector<std::pair<int, int>>{{319, 100}, {100, 199}, {319, 199}}));
+}
+
+TEST_F(ScriptEtapes, AScreenshotThatCannotBeWrittenIsSaidAndTheScriptGoesOn) {
+    vektest::TempDir dossier;
+    plat::scriptLoadText("ecran absent/capture.png\ntouche ESC\n", "essai.txt");
+    ::testing::internal::CaptureStderr();
+    const uint16_t touche = plat::keyWait();
+    const std::string erreurs = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(touche, 0x011B);
+    EXPECT_NE(
+        erreurs.find("vek: essai.txt, ligne 1: impossible d'ecrire la capture absent/capture.png"),
+        std::string::npos)
+        << erreurs;
 }
 
 } // namespace
