@@ -1,8 +1,12 @@
 // MM speed: swap-out plus swap-in of objects under memory pressure (MB/s of object bytes moved),
 // next to a plain memcpy plus pwrite/pread of the same bytes to a file in the same folder; and one
-// round of mmdebut/mmuti/mmfin on an object already in working memory.
+// round of mmdebut/mmuti/mmfin on an object already in working memory. Each repetition of the
+// swap through the file also times that reference right after itself, for as many rounds
+// ("x_reference": the MM's speed over the reference's, both taken in the same stretch of time, so
+// that a machine whose load changes between benchmarks does not skew the ratio).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -38,6 +42,43 @@ class Dossier {
     std::string chemin_;
 };
 
+// The same bytes without the MM: copied into a buffer and written, read back and copied out. As
+// the MM's swap file does, each object has a place of whole 1 KiB pages in the file (8 pages
+// from a page boundary) and goes out as those whole pages, its last one completed with zeros.
+class Reference {
+  public:
+    static constexpr size_t kPlace = (kTaille + 1023) / 1024 * 1024;
+
+    Reference() : objets_(kObjets, std::vector<uint8_t>(kTaille, 7)), tampon_(kPlace) {
+        fd_ = open("reference.bin", O_RDWR | O_CREAT | O_TRUNC, 0600);
+        for (int k = 0; k < kObjets && fd_ >= 0; ++k)
+            if (pwrite(fd_, tampon_.data(), kPlace, place(k)) != ssize_t(kPlace)) std::abort();
+    }
+    ~Reference() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool ouvert() const { return fd_ >= 0; }
+    // One object written out, another read back in (the buffer's tail past the object's bytes
+    // stays zero).
+    void tour() {
+        int sortant = (k_ + 6) % kObjets;
+        std::memcpy(tampon_.data(), objets_[size_t(sortant)].data(), kTaille);
+        if (pwrite(fd_, tampon_.data(), kPlace, place(sortant)) != ssize_t(kPlace)) std::abort();
+        if (pread(fd_, tampon_.data(), kTaille, place(k_)) != kTaille) std::abort();
+        std::memcpy(objets_[size_t(k_)].data(), tampon_.data(), kTaille);
+        benchmark::DoNotOptimize(objets_[size_t(k_)].data());
+        k_ = (k_ + 1) % kObjets;
+    }
+
+  private:
+    static off_t place(int k) { return off_t(k) * off_t(kPlace); }
+
+    int fd_ = -1;
+    int k_ = 0;
+    std::vector<std::vector<uint8_t>> objets_;
+    std::vector<uint8_t> tampon_;
+};
+
 // Sixteen 8000-byte objects used in turn, where working memory holds about six: each use swaps
 // one object out and brings one in. 'kram' RAM pages: 0 puts every page in the swap file.
 void echange(benchmark::State& state, int16_t kram) {
@@ -56,6 +97,8 @@ void echange(benchmark::State& state, int16_t kram) {
         mmfin();
     }
     int k = 0;
+    using Horloge = std::chrono::steady_clock;
+    const Horloge::time_point debut = Horloge::now();
     for (auto _ : state) {
         mmdebut();
         if (mmuti(objets[k]) != 1) {
@@ -66,39 +109,32 @@ void echange(benchmark::State& state, int16_t kram) {
         mmfin();
         k = (k + 1) % kObjets;
     }
+    const std::chrono::duration<double> mm = Horloge::now() - debut;
     // Each round moves one object out and one in.
     state.SetBytesProcessed(int64_t(state.iterations()) * 2 * kTaille);
     MMFERMER();
+    if (kram != 0 || state.iterations() == 0) return;
+    Reference reference;
+    if (!reference.ouvert()) return;
+    const Horloge::time_point avant = Horloge::now();
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) reference.tour();
+    const std::chrono::duration<double> ref = Horloge::now() - avant;
+    state.counters["reference_ns"] = ref.count() * 1e9 / double(state.iterations());
+    state.counters["x_reference"] = ref.count() / mm.count();
 }
 
 void BM_MmEchangeFichier(benchmark::State& state) { echange(state, 0); }
 void BM_MmEchangeRam(benchmark::State& state) { echange(state, -30); }
 
-// The same bytes without the MM: copied into a buffer and written, read back and copied out.
 void BM_ReferenceMemcpyPwritePread(benchmark::State& state) {
     Dossier dossier;
-    int fd = open("reference.bin", O_RDWR | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) {
+    Reference reference;
+    if (!reference.ouvert()) {
         state.SkipWithError("open failed");
         return;
     }
-    std::vector<std::vector<uint8_t>> objets(kObjets, std::vector<uint8_t>(kTaille, 7));
-    std::vector<uint8_t> tampon(kTaille);
-    for (int k = 0; k < kObjets; ++k)
-        if (pwrite(fd, objets[size_t(k)].data(), kTaille, off_t(k) * kTaille) != kTaille)
-            std::abort();
-    int k = 0;
-    for (auto _ : state) {
-        int sortant = (k + 6) % kObjets;
-        std::memcpy(tampon.data(), objets[size_t(sortant)].data(), kTaille);
-        if (pwrite(fd, tampon.data(), kTaille, off_t(sortant) * kTaille) != kTaille) std::abort();
-        if (pread(fd, tampon.data(), kTaille, off_t(k) * kTaille) != kTaille) std::abort();
-        std::memcpy(objets[size_t(k)].data(), tampon.data(), kTaille);
-        benchmark::DoNotOptimize(objets[size_t(k)].data());
-        k = (k + 1) % kObjets;
-    }
+    for (auto _ : state) reference.tour();
     state.SetBytesProcessed(int64_t(state.iterations()) * 2 * kTaille);
-    close(fd);
 }
 
 // mmdebut, mmuti and mmfin on an object that stays in working memory.

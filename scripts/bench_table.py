@@ -117,12 +117,15 @@ with tempfile.TemporaryDirectory() as dossier:
               statistics.median(p[1] for p in paires) * 1e6, [a / b for a, b in paires],
               "<= %g" % cible, lambda m, c=cible: m <= c, "us")
 
-# The swap file against memcpy + pwrite/pread of the same bytes.
+# The swap file against memcpy + pwrite/pread of the same bytes, which each repetition times right
+# after itself ("x_reference"); the separate reference benchmark when the counter is missing.
 f, ref = valeurs("BM_MmEchangeFichier", "bytes_per_second"), valeurs("BM_ReferenceMemcpyPwritePread", "bytes_per_second")
-if f and ref:
+paires = valeurs("BM_MmEchangeFichier", "x_reference")
+if f and (ref or paires):
+    base = [2 * 8000 / (ns * 1e-9) for ns in valeurs("BM_MmEchangeFichier", "reference_ns")] or ref
     ligne("swap out + in through the file (x memcpy + pwrite/pread speed)",
-          statistics.median(f) / 2**20, statistics.median(ref) / 2**20, ratio_par_repetition(f, ref),
-          ">= 0.8", lambda m: m >= 0.8, "MiB/s")
+          statistics.median(f) / 2**20, statistics.median(base) / 2**20,
+          paires or ratio_par_repetition(f, ref), ">= 0.8", lambda m: m >= 0.8, "MiB/s")
 
 # Key latency: what the kernel adds to a plain SDL wait in the same run.
 k = [microsecondes(b) for b in RUNS.get("BM_KeyEventToEvtlire/iterations:50/manual_time", [])]

@@ -18,9 +18,11 @@ uint16_t finNonNul[kMmPagesMax];
 // One past the last non-zero byte of the first 'longueur' bytes of a page (the rest is zeros).
 uint16_t dernierNonNul(const uint8_t* page, uint32_t longueur) {
     uint32_t i = longueur;
-    for (uint64_t mot = 0; i >= sizeof mot; i -= sizeof mot) {
-        std::memcpy(&mot, page + i - sizeof mot, sizeof mot);
-        if (mot != 0) break;
+    // 32 bytes at a time while they are all zero (a page of zeros is common: new objects), then
+    // byte by byte.
+    for (uint64_t mots[4]; i >= sizeof mots; i -= sizeof mots) {
+        std::memcpy(mots, page + i - sizeof mots, sizeof mots);
+        if ((mots[0] | mots[1] | mots[2] | mots[3]) != 0) break;
     }
     while (i > 0 && page[i - 1] == 0) --i;
     return uint16_t(i);
