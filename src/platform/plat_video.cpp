@@ -192,8 +192,10 @@ bool ecrireMorceau(FILE* f, const char* type, const uint8_t* donnees, uint32_t l
 // worst case, of which only what is written is ever touched.
 size_t compresserLignes(const uint8_t* indices, int largeur, int hauteur,
                         std::unique_ptr<uint8_t[]>& sortie) {
+    // A small window and hash (about 24 KiB of state instead of 256): the long runs of one colour
+    // of a screen need no more, and the pages of the state are written on every screenshot.
     z_stream z{};
-    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return 0;
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 12, 4, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
     const size_t pas = 1 + (size_t(largeur) + 1) / 2;
     const uLong borne = deflateBound(&z, uLong(pas * size_t(hauteur)));
     sortie.reset(new uint8_t[borne]);
