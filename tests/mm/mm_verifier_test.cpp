@@ -107,6 +107,24 @@ TEST_F(MmVerifier, EveryKindOfDamageIsFound) {
          "in the heap with size 0"},
         {"an address in entry 0", [&]() { mmAdresses[0] = adr(present); }, "entry 0 used"},
         {"a size in entry 0", [&]() { e.taille[0] = 16; }, "entry 0 used"},
+        {"class starts out of order", [&]() { e.debutClasse[3] = uint16_t(e.pagesTotal + 1); },
+         "class start pages out of order"},
+        {"a usage stack count beyond its capacity", [&]() { e.entrees = kMmPileEntrees + 1; },
+         "usage stack: count or level start"},
+        {"a level starting above the top", [&]() { e.debutNiveau = uint16_t(e.entrees + 1); },
+         "usage stack: count or level start"},
+        {"a level marker overwritten",
+         [&]() {
+             ASSERT_EQ(mmdebut(), 1);
+             mmEcrire16(adr(e.pile) + 2 * (e.debutNiveau - 1), uint16_t(present));
+         },
+         "no marker below the current level"},
+        {"a marker inside the level", [&]() { mmEcrire16(adr(e.pile), 0); },
+         "a marker inside the current level"},
+        {"a stack entry that names no object", [&]() { mmEcrire16(adr(e.pile), 300); },
+         "entry 0 names no object"},
+        {"file pages beyond those reserved", [&]() { e.hauteFichier = 0; },
+         "beyond the swap file's reserved pages"},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -127,6 +145,19 @@ TEST_F(MmVerifier, EveryKindOfDamageIsFound) {
         std::copy(std::begin(adresses), std::end(adresses), mmAdresses);
         MMFERMER();
     }
+}
+
+// The MM's own objects never leave working memory: one swapped out is found, and the MM is
+// sound again once it is back.
+TEST_F(MmVerifier, AnOwnObjectOutOfWorkingMemoryIsFound) {
+    preparer();
+    MmEtat& e = MMETAT();
+    ASSERT_EQ(mm1('s', e.pile, 0), 1); // mm1 refuses only the TAO; the eviction never takes it
+    std::string raison;
+    EXPECT_FALSE(mmVerifier(&raison));
+    EXPECT_NE(raison.find("usage stack: out of working memory"), std::string::npos) << raison;
+    ASSERT_EQ(mm1('u', e.pile, 0), 1);
+    EXPECT_TRUE(coherent());
 }
 
 // Before the heap exists no object may have an address; the caller may also ask for the verdict
