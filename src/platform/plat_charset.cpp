@@ -29,20 +29,17 @@ void ajouterUtf8(std::string& out, char32_t u) {
     } else if (u < 0x800) {
         out += static_cast<char>(0xC0 | (u >> 6));
         out += static_cast<char>(0x80 | (u & 0x3F));
-    } else if (u < 0x10000) {
+    } else { // every code page 850 character lies below U+10000
         out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (u >> 18));
-        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (u & 0x3F));
     }
 }
 
-// Decodes one UTF-8 sequence at s[i]; an invalid one gives U+FFFD and consumes one byte.
-char32_t lireUtf8(std::string_view s, size_t& i) {
+} // namespace
+
+char32_t utf8Next(std::string_view s, size_t* position) {
+    size_t& i = *position;
     auto octet = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char c = octet(i);
     if (c < 0x80) {
@@ -72,8 +69,6 @@ char32_t lireUtf8(std::string_view s, size_t& i) {
     return u;
 }
 
-} // namespace
-
 char32_t cp850ToUnicode(uint8_t c) { return c < 0x80 ? c : kHautCp850[c - 0x80]; }
 
 uint8_t unicodeToCp850(char32_t u) {
@@ -94,7 +89,7 @@ std::string utf8ToCp850(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        char32_t u = lireUtf8(utf8, i);
+        char32_t u = utf8Next(utf8, &i);
         uint8_t c = unicodeToCp850(u);
         out += static_cast<char>(c == 0 && u != 0 ? '?' : c);
     }

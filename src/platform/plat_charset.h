@@ -12,6 +12,9 @@ char32_t cp850ToUnicode(uint8_t c);
 // The code page 850 byte of a code point; 0 when it has none.
 uint8_t unicodeToCp850(char32_t u);
 std::string cp850ToUtf8(std::string_view cp850);
+// Decodes the UTF-8 sequence at s[*position] and moves *position past it; a malformed, overlong
+// or surrogate sequence gives U+FFFD and moves one byte, so that the next character is kept.
+char32_t utf8Next(std::string_view s, size_t* position);
 // Characters with no code page 850 form become '?'.
 std::string utf8ToCp850(std::string_view utf8);
 

@@ -146,8 +146,13 @@ TEST_F(Pompe, ButtonsAndPositionsInTheModesPixels) {
     pousser(mouvement(5000, 5000));
     plat::sdlPump(0);
     EXPECT_EQ(gAppels, (std::vector<Appel>{{kMouseMoved, 0, 639, 399}}));
-    // A movement back to where the pointer is gives nothing.
+    // A movement back to where the pointer is gives nothing, nor does the wheel (no mouse
+    // driver of the time had one).
     gAppels.clear();
+    SDL_Event roue{};
+    roue.type = SDL_MOUSEWHEEL;
+    roue.wheel.y = 1;
+    pousser(roue);
     pousser(mouvement(700, 450));
     plat::sdlPump(0);
     EXPECT_TRUE(gAppels.empty());

@@ -1,4 +1,5 @@
 // Code page 850, the keyboard buffer, the clock and the memory arena.
+#include "platform/input_keys.h"
 #include "platform/plat_backend.h"
 #include "platform/plat_charset.h"
 #include "platform/plat_clock.h"
@@ -32,6 +33,55 @@ TEST(Charset, EveryByteRoundTrips) {
                                 "b\xc3"),
               "a?b?");                              // broken UTF-8
     EXPECT_EQ(plat::utf8ToCp850("\xc0\xaf"), "??"); // overlong form
+}
+
+// Malformed UTF-8 (cut, overlong, surrogates, beyond U+10FFFF, a lead byte followed by another
+// character) costs one byte at a time and never the character after it; typed text and the
+// console read it alike, typed text dropping what has no code page 850 form.
+TEST(Charset, MalformedUtf8LosesOnlyItsOwnBytes) {
+    struct Cas {
+        const char* quoi;
+        const char* utf8;
+        const char* console; // utf8ToCp850
+        const char* tape;    // texteVersCp850
+        bool complet;
+    } const cas[] = {
+        {"plain", "a\xc3\xa9", "a\x82", "a\x82", true},
+        {"a lead byte before a letter", "\xc3(b", "?(b", "(b", false},
+        {"a three-byte lead before two letters", "\xe2zy", "?zy", "zy", false},
+        {"cut at the end", "ab\xe2\x82", "ab??", "ab", false},
+        {"overlong A",
+         "\xc1\x81"
+         "B",
+         "??B", "B", false},
+        {"overlong slash", "\xe0\x80\xaf", "???", "", false},
+        {"a surrogate", "\xed\xa0\x80x", "???x", "x", false},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "????", "", false},
+        {"an emoji", "\xf0\x9f\x98\x80!", "?!", "!", false},
+        {"a stray continuation byte",
+         "\x80"
+         "e",
+         "?e", "e", false},
+        {"a byte no UTF-8 has", "\xfe\xff", "??", "", false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        EXPECT_EQ(plat::utf8ToCp850(c.utf8), c.console);
+        std::string tape;
+        EXPECT_EQ(plat::texteVersCp850(c.utf8, &tape), c.complet);
+        EXPECT_EQ(tape, c.tape);
+    }
+    // Every code page 850 character written as UTF-8 and read back.
+    for (int b = 1; b < 256; ++b) {
+        const std::string un(1, static_cast<char>(b));
+        const std::string utf8 = plat::cp850ToUtf8(un);
+        size_t i = 0;
+        EXPECT_EQ(plat::utf8Next(utf8, &i), plat::cp850ToUnicode(static_cast<uint8_t>(b)));
+        EXPECT_EQ(i, utf8.size());
+        std::string tape;
+        EXPECT_TRUE(plat::texteVersCp850(utf8, &tape));
+        EXPECT_EQ(tape, un);
+    }
 }
 
 TEST(KeyboardBuffer, FullBufferDropsTheNewKey) {
