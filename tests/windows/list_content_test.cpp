@@ -139,6 +139,16 @@ TEST_F(ListeLimites, RowsOutsideTheListAndSmallRooms) {
     EXPECT_EQ(ligne(2), "");
 }
 
+// Rows that together pass what one MM object can hold are never created: writes do nothing and
+// reads give empty rows.
+TEST_F(ListeLimites, RowsLargerThanAnObjectAreNotKept) {
+    ouvrirListe(1000, 100); // 100 200 bytes of rows
+    CHAECRLIGNE(ecran, liste, 0, "Lyon");
+    EXPECT_EQ(ligne(0), "");
+    EXPECT_EQ(contenu(), -1);
+    EXPECT_FALSE(mmBloque());
+}
+
 // A content object smaller than the list's rows (a damaged content word) is never read or
 // written past its end: the list reads and shows as empty.
 TEST_F(ListeLimites, AContentObjectSmallerThanTheRowsIsNotUsed) {

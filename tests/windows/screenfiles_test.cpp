@@ -178,6 +178,12 @@ TEST_F(EcrTest, InitFindsTheIconStripAndRefusesAMalformedOne) {
     fichierPmp("VEK_EGA.PMP", 2, 20, 4); // fewer rows than five icons
     redemarrer("EGA");
     EXPECT_EQ(ECRICONES(), 0);
+    dir_.write("VEK_EGA.PMP", std::string(5, '\x02')); // shorter than its header
+    redemarrer("EGA");
+    EXPECT_EQ(ECRICONES(), 0);
+    fichierPmp("VEK_EGA.PMP", 0, 200, 1); // rows of no bytes
+    redemarrer("EGA");
+    EXPECT_EQ(ECRICONES(), 0);
 }
 
 } // namespace
