@@ -261,6 +261,12 @@ TEST(Police, Psf2WithoutTableIsInCodePageOrder) {
     for (int c : {0, 0x41, 0x82, 0xFF}) EXPECT_EQ(rangees(t, 14, c), p14.glyphe(c)) << c;
 }
 
+// The font with a Unicode table that maps glyph 0 to 'A'.
+Psf avecTable(Psf p) {
+    p.table = std::string("A\xFF", 2);
+    return p;
+}
+
 std::string retourne(std::string s, size_t i) {
     s[i] = char(~s[i]);
     return s;
@@ -270,8 +276,6 @@ TEST(Police, DamagedFontsAreRefusedNamingTheFile) {
     vektest::TempDir dir;
     const std::string reel = lireFichier(kReelles[0]);
     const std::string brut = lireGz(kReelles[0]);
-    Psf p10(10, 256);
-    p10.table = std::string("A\xFF", 2);
     struct Cas {
         const char* quoi;
         int place;          // which font of the command line
@@ -303,6 +307,16 @@ TEST(Police, DamagedFontsAreRefusedNamingTheFile) {
         {"PSF2 with 200 glyphs and no table", 2, Psf(16, 200).psf2(), true, "256 glyphs"},
         {"a 14-line font in the 8-line place", 0, Psf(14, 256).psf1(), true,
          "unexpected font heights"},
+        {"a 16-line font in the 14-line place", 1, Psf(16, 256).psf1(), true,
+         "unexpected font heights"},
+        {"an 8-line font in the 16-line place", 2, Psf(8, 256).psf1(), true,
+         "unexpected font heights"},
+        {"a 12-line font in the 10-line place", 3, avecTable(Psf(12, 256)).psf1(), true,
+         "unexpected font heights"},
+        {"a 10-line font in the 12-line place", 4, avecTable(Psf(10, 256)).psf2(), true,
+         "unexpected font heights"},
+        {"not a font in the 14-line place", 1, "x", true, "is not a PSF font"},
+        {"not a font in the 12-line place", 4, "x", true, "is not a PSF font"},
         {"a 10-line font without a table", 3, Psf(10, 256).psf1(), true, "need a Unicode table"},
         {"a 12-line font without a table", 4, Psf(12, 256).psf2(), true, "need a Unicode table"},
     };
@@ -349,7 +363,8 @@ TEST(Police, MissingFilesArgumentsAndOutputsAreErrors) {
     // A full disk: the table is cut, and that must not pass for success.
     if (outiltest::disquePlein()) {
         ASSERT_EQ(mkdir("plein", 0755), 0);
-        for (const char* nom : {"police8.cpp", "police12.cpp"}) {
+        for (const char* nom :
+             {"police8.cpp", "police14.cpp", "police16.cpp", "police10.cpp", "police12.cpp"}) {
             ASSERT_EQ(symlink("/dev/full", (std::string("plein/") + nom).c_str()), 0);
             r = convertir("plein", reelles());
             EXPECT_EQ(r.code, 1) << nom;
