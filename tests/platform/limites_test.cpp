@@ -115,6 +115,31 @@ TEST_F(Limites, DeletingAnOpenFileNeverTakesAnotherOneOfItsName) {
     plat::fileClose(k);
 }
 
+// A file open for reading takes a shared lock: readers lock it together, a writer cannot while
+// they hold it, and can once they have closed it.
+TEST_F(Limites, ReadersShareTheLockAWriterWaitsForThem) {
+    dir.write("F.DAT", "donnees");
+    int e = 0;
+    const int a = plat::fileOpen("F.DAT", plat::OpenMode::Read, &e);
+    const int b = plat::fileOpen("F.DAT", plat::OpenMode::Read, &e);
+    const int w = plat::fileOpen("F.DAT", plat::OpenMode::ReadWrite, &e);
+    ASSERT_GE(a, 5);
+    ASSERT_GE(b, 5);
+    ASSERT_GE(w, 5);
+    EXPECT_TRUE(plat::fileLock(a, &e));
+    EXPECT_TRUE(plat::fileLock(b, &e));
+    EXPECT_FALSE(plat::fileLock(w, &e));
+    EXPECT_EQ(e, plat::kDosLockViolation);
+    plat::fileClose(a);
+    plat::fileClose(b);
+    EXPECT_TRUE(plat::fileLock(w, &e));
+    const int c = plat::fileOpen("F.DAT", plat::OpenMode::Read, &e);
+    EXPECT_FALSE(plat::fileLock(c, &e));
+    EXPECT_EQ(e, plat::kDosLockViolation);
+    plat::fileClose(c);
+    plat::fileClose(w);
+}
+
 // Reads and writes at a position leave the file's own position where it was; a negative
 // position is the start of the file, and a read past the end reads nothing.
 TEST_F(Limites, PositionalTransfersLeaveTheFilePositionAlone) {

@@ -41,6 +41,23 @@ TEST(Veille, SavesOfTheWatchedFileAreSeenOnce) {
 TEST(Veille, AFileInAMissingFolderCannotBeWatched) {
     EXPECT_LT(plat::watchOpen("/nonexistent-folder-of-vek/ecran.txt"), 0);
     EXPECT_LT(plat::watchOpen(""), 0);
+    EXPECT_LT(plat::watchOpen("dossier/"), 0); // a folder's name, no file's
+    // Handles that were never given are no watch.
+    EXPECT_FALSE(plat::watchChanged(-1));
+    EXPECT_FALSE(plat::watchChanged(0));
+    plat::watchClose(-1);
+}
+
+// A name without a folder is watched in the current folder.
+TEST(Veille, ABareNameIsWatchedInTheCurrentFolder) {
+    vektest::TempDir dir; // the current folder for the test
+    dir.write("ecran.txt", "window\n");
+    const int veille = plat::watchOpen("ecran.txt");
+    ASSERT_GE(veille, 0);
+    dir.write("ecran.txt", "window col=1\n");
+    EXPECT_TRUE(plat::watchChanged(veille));
+    EXPECT_FALSE(plat::watchChanged(veille));
+    plat::watchClose(veille);
 }
 
 } // namespace
