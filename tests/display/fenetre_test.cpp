@@ -12,6 +12,7 @@
 #include "platform/plat_backend.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_mouse.h"
+#include "platform/plat_speaker.h"
 
 namespace afftest {
 namespace {
@@ -206,6 +207,24 @@ TEST_F(Fenetre, AltEnterSwitchesTheFullScreen) {
     EXPECT_FALSE(plein());
     uint16_t code = 0;
     EXPECT_FALSE(plat::keyPeek(&code)) << std::hex << code;
+}
+
+// The kernel's beep reaches the window's sound (SDL's dummy driver, which needs no card), and
+// its silence empties what is queued.
+TEST_F(Fenetre, TheKernelsBeepPlaysInTheWindow) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    charger("VGA");
+    auto enFile = [] {
+        Uint32 n = 0;
+        for (SDL_AudioDeviceID id = 1; id < 32; ++id) n += SDL_GetQueuedAudioSize(id);
+        return n;
+    };
+    EXPECT_EQ(enFile(), 0u);
+    plat::speakerBeep(1193, 18); // 1 kHz for about a second
+    EXPECT_GT(enFile(), 44100u); // more than half of it still queued
+    plat::speakerStop();
+    EXPECT_EQ(enFile(), 0u);
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 // Without a screen SDL can still open a window that shows nothing (its offscreen driver): the
