@@ -140,6 +140,12 @@ TEST(Vekpmp, ImagesOfOtherToolsTakeTheNearestColours) {
     EXPECT_EQ(p.pixel(1, 0), 8);
     EXPECT_EQ(p.pixel(2, 0), 11);
 
+    // A text chunk of another program is no vek-pmp chunk: the planes follow the colours.
+    dir.write("t.png",
+              png(2, 1, 2, 8, {rangee({kBlanc, kNoir})}, std::string("Comment\0vek-pmp", 15)));
+    ASSERT_EQ(vekpmp({"topmp", "t.png", "T.PMP"}).code, 0);
+    EXPECT_EQ(Pmp{dir.read("T.PMP")}.plans(), 1);
+
     // 16-bit grey: white and black, one plane.
     dir.write("g.png", png(2, 1, 0, 16, {std::string("\xFF\xFF\0\0", 4)}));
     ASSERT_EQ(vekpmp({"topmp", "g.png", "G.PMP"}).code, 0);
@@ -195,6 +201,7 @@ TEST(Vekpmp, TheVekTextKeepsHeaderWordsOrIsRefusedWhenDamaged) {
         {"mot0=4660 plans=4 suite=abcd", 0, bitmap},
         {"mot0=1 plans=9", 0, std::string("\x01\x00\x01\x00\x02\x00\x09\x00", 8)},
         {"mot0=70000 plans=4", 0, std::string("\x00\x00\x01\x00\x02\x00\x04\x00", 8)},
+        {"mot0=1 plans=70000", 0, std::string("\x00\x00\x01\x00\x02\x00\x04\x00", 8)},
         {"", 0, std::string("\x00\x00\x01\x00\x02\x00\x04\x00", 8)},
         {"mot0=1 plans=4 suite=abc", 1, "a.png: damaged vek-pmp text"},
         {"mot0=1 plans=4 suite=zz", 1, "a.png: damaged vek-pmp text"},
@@ -213,6 +220,25 @@ TEST(Vekpmp, TheVekTextKeepsHeaderWordsOrIsRefusedWhenDamaged) {
     }
 }
 
+// A plane count asked on the command line against the one recorded: -4 keeps a recorded planar
+// count (9 stays 9), -1 and -4 change the kind of bitmap.
+TEST(Vekpmp, PlanesAskedAgainstPlanesRecorded) {
+    vektest::TempDir dir;
+    struct Cas {
+        uint16_t plans;
+        const char* option;
+        int attendu;
+    } cas[] = {{9, "-4", 9}, {9, "-1", 1}, {1, "-4", 4}, {1, "-1", 1}, {4, "-1", 1}, {0, "-4", 0}};
+    for (const Cas& k : cas) {
+        std::string bitmap = std::string("\0\0\x01\0\x01\0", 6) + char(k.plans) + '\0';
+        bitmap += std::string(k.plans == 1 ? 1 : 4, '\x5A');
+        dir.write("A.PMP", bitmap);
+        ASSERT_EQ(vekpmp({"topng", "A.PMP", "a.png"}).code, 0);
+        ASSERT_EQ(vekpmp({"topmp", k.option, "a.png", "B.PMP"}).code, 0);
+        EXPECT_EQ(Pmp{dir.read("B.PMP")}.plans(), k.attendu) << k.plans << " " << k.option;
+    }
+}
+
 TEST(Vekpmp, DamagedImagesAndUnwritableOutputsAreErrors) {
     vektest::TempDir dir;
     const std::string bon = png(2, 2, 2, 8, {rangee({kNoir, kRouge}), rangee({kBleu, kBlanc})});
@@ -227,6 +253,7 @@ TEST(Vekpmp, DamagedImagesAndUnwritableOutputsAreErrors) {
     dir.write("large.png", png(600000, 1, 0, 8, {}));     // wider than a bitmap can be
     dir.write("A.PMP", std::string("\0\0\x01\0\x01\0\x01\0\xAA", 9));
     dir.write("B.PMP", std::string("\0\0\x01\0", 4));
+    dir.write("H0.PMP", std::string("\0\0\x01\0\0\0\x01\0\xAA", 9)); // no rows
     ASSERT_EQ(mkdir("dossier", 0755), 0);
     struct Cas {
         std::vector<std::string> arguments;
@@ -247,6 +274,7 @@ TEST(Vekpmp, DamagedImagesAndUnwritableOutputsAreErrors) {
         {{"topng", "B.PMP", "x.png"},
          1,
          "B.PMP: not a .PMP bitmap: shorter than the 8-byte header"},
+        {{"topng", "H0.PMP", "x.png"}, 1, "H0.PMP: empty bitmap (width or height 0)"},
         {{"topmp", "bon.png", "absent/X.PMP"}, 1, "vekpmp: absent/X.PMP: cannot write the file"},
         {{"topmp", "bon.png", "/dev/full"}, 1, "vekpmp: /dev/full: cannot write the file"},
         {{"topng", "A.PMP", "absent/x.png"}, 1, "vekpmp: absent/x.png: cannot write the file"},
