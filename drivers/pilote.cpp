@@ -91,7 +91,8 @@ void remplirOctets(uint8_t* p, size_t pas, int lignes, uint8_t octet, size_t n) 
         for (; lignes > 0; --lignes, p += pas) {
             uint8_t* const fin = p + n - 32;
             poser(p, v);
-            auto q = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t(31));
+            const uintptr_t suivant = (reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t(31);
+            auto q = reinterpret_cast<uint8_t*>(suivant);
             for (; q < fin; q += 32) poser(q, v);
             poser(fin, v);
         }
@@ -197,7 +198,8 @@ constexpr Masques kMasques;
 
 // Characters in cells: the attribute's background fills the cell, the glyph takes its
 // foreground. Inactive objects (style bit 2 set, bit 1 clear) are drawn greyed.
-VEK_HORS_LIGNE void texte(int ligneCellule, int colonne, const uint8_t* t, int n, int attribut, int style) {
+VEK_HORS_LIGNE void texte(int ligneCellule, int colonne, const uint8_t* t, int n, int attribut,
+                          int style) {
     const int h = kG.hauteurCellule;
     int fond = (attribut >> 4) & 15, encre = attribut & 15;
     bool grise = (style & 4) && !(style & 2);
@@ -250,7 +252,8 @@ uint64_t tramerOctet(const uint8_t* source, int longueurPlan, int x, int y) {
 // Each source byte becomes a word of eight pixels. The screen is a whole number of bytes wide, so
 // a byte is either wholly on it or wholly off: only the bytes on it are converted.
 static_assert(kG.largeur % 8 == 0);
-VEK_HORS_LIGNE void bitmap(const uint8_t* source, int y, int colonne, int largeur, int longueurPlan, int plans) {
+VEK_HORS_LIGNE void bitmap(const uint8_t* source, int y, int colonne, int largeur, int longueurPlan,
+                           int plans) {
     if (!source || y < 0 || y >= kG.hauteur || largeur <= 0) return;
     const int debut = std::max(0, -colonne), fin = std::min(largeur, kG.largeur / 8 - colonne);
     uint8_t* ligne = &gMemoire->pixels[size_t(y) * kG.largeur];
@@ -263,7 +266,8 @@ VEK_HORS_LIGNE void bitmap(const uint8_t* source, int y, int colonne, int largeu
     if (!plans) {
         poserOctets([&](int o) { return kMasques.m[source[o]] & (15 * kOctets); });
     } else if (kG.monochrome) {
-        poserOctets([&](int o) { return tramerOctet(source + o, longueurPlan, (colonne + o) * 8, y); });
+        poserOctets(
+            [&](int o) { return tramerOctet(source + o, longueurPlan, (colonne + o) * 8, y); });
     } else {
         const uint8_t *bleu = source, *vert = source + longueurPlan;
         const uint8_t *rouge = vert + longueurPlan, *intense = rouge + longueurPlan;
