@@ -107,7 +107,11 @@ TEST_F(MmVerifier, EveryKindOfDamageIsFound) {
          "in the heap with size 0"},
         {"an address in entry 0", [&]() { mmAdresses[0] = adr(present); }, "entry 0 used"},
         {"a size in entry 0", [&]() { e.taille[0] = 16; }, "entry 0 used"},
-        {"class starts out of order", [&]() { e.debutClasse[3] = uint16_t(e.pagesTotal + 1); },
+        {"a class start beyond the pages", [&]() { e.debutClasse[3] = uint16_t(e.pagesTotal + 1); },
+         "class start pages out of order"},
+        {"class starts that go down", [&]() { e.debutClasse[2] = 5; },
+         "class start pages out of order"},
+        {"class 0 not starting at page 0", [&]() { e.debutClasse[0] = 1; },
          "class start pages out of order"},
         {"a usage stack count beyond its capacity", [&]() { e.entrees = kMmPileEntrees + 1; },
          "usage stack: count or level start"},
@@ -149,15 +153,29 @@ TEST_F(MmVerifier, EveryKindOfDamageIsFound) {
 
 // The MM's own objects never leave working memory: one swapped out is found, and the MM is
 // sound again once it is back.
-TEST_F(MmVerifier, AnOwnObjectOutOfWorkingMemoryIsFound) {
-    preparer();
+TEST_F(MmVerifier, AnOwnObjectOutOfWorkingMemoryOrResizedIsFound) {
     MmEtat& e = MMETAT();
-    ASSERT_EQ(mm1('s', e.pile, 0), 1); // mm1 refuses only the TAO; the eviction never takes it
-    std::string raison;
-    EXPECT_FALSE(mmVerifier(&raison));
-    EXPECT_NE(raison.find("usage stack: out of working memory"), std::string::npos) << raison;
-    ASSERT_EQ(mm1('u', e.pile, 0), 1);
-    EXPECT_TRUE(coherent());
+    const struct {
+        const char* nom;
+        std::function<void()> abimer, reparer;
+        const char* raison;
+    } cas[] = {
+        // mm1 refuses only the TAO; the eviction never takes the others.
+        {"the usage stack swapped out", [&] { ASSERT_EQ(mm1('s', e.pile, 0), 1); },
+         [&] { ASSERT_EQ(mm1('u', e.pile, 0), 1); }, "usage stack: out of working memory"},
+        {"the usage-count table resized", [&] { ASSERT_EQ(mmTravail('r', e.tnu, 400), 1); },
+         [&] { ASSERT_EQ(mmTravail('r', e.tnu, 402), 1); }, "usage-count table: out of"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        preparer();
+        c.abimer();
+        std::string raison;
+        EXPECT_FALSE(mmVerifier(&raison));
+        EXPECT_NE(raison.find(c.raison), std::string::npos) << raison;
+        c.reparer();
+        EXPECT_TRUE(coherent());
+    }
 }
 
 // Before the heap exists no object may have an address; the caller may also ask for the verdict
@@ -173,6 +191,11 @@ TEST_F(MmVerifier, StatesWithoutAHeapAndWithoutAReason) {
     EXPECT_FALSE(mmVerifier(nullptr));
     mmAdresses[42] = nullptr;
     EXPECT_TRUE(mmVerifier(nullptr));
+
+    // An MM left blocked without its usage tables is still checked as far as it goes.
+    ASSERT_FALSE(ini(1008, 0, 10));
+    ASSERT_EQ(MMETAT().pile, 0);
+    EXPECT_TRUE(coherent());
 
     preparer();
     EXPECT_TRUE(mmVerifier(nullptr));
