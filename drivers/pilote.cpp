@@ -65,10 +65,15 @@ inline bool borner(int& a, int& b, int limite) {
 constexpr uint64_t kOctets = 0x0101010101010101ull; // one byte value in each byte of a word
 
 // Pixels of one colour for one vector store: 32 bytes, which the compiler stores as one AVX
-// register in the clone of the fill made for processors that have them and as two SSE registers
-// in the other.
+// register in the clone of the fill made for x86-64 processors that have them and as two SSE
+// registers in the other.
 typedef uint8_t Bloc __attribute__((vector_size(32)));
 typedef uint8_t Demi __attribute__((vector_size(16)));
+#if defined(__x86_64__)
+#define VEK_CLONE_AVX2 __attribute__((target_clones("avx2", "default")))
+#else
+#define VEK_CLONE_AVX2
+#endif
 template <class V> inline void poser(uint8_t* p, const V& v) { std::memcpy(p, &v, sizeof v); }
 
 // Blocks from this size on (whole rows, which are one block of memory) are set by the C library's
@@ -82,8 +87,7 @@ void* (*volatile const gMemset)(void*, int, size_t) = std::memset;
 // row, so the way of storing is chosen once for the block: short rows take two overlapping
 // stores; longer ones an unaligned store at each end and aligned 32-byte stores between them, as
 // a store that straddles two cache lines costs two (rows start on any byte column).
-__attribute__((target_clones("avx2", "default")))
-void remplirOctets(uint8_t* p, size_t pas, int lignes, uint8_t octet, size_t n) {
+VEK_CLONE_AVX2 void remplirOctets(uint8_t* p, size_t pas, int lignes, uint8_t octet, size_t n) {
     if (n >= kTailleMemset) {
         for (; lignes > 0; --lignes, p += pas) gMemset(p, octet, n);
     } else if (n >= 32) {
