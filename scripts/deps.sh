@@ -6,6 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config          # build
     clang lld libclang-rt-14-dev              # fuzz targets (libFuzzer) and sanitizer runtime
     gcovr                                     # coverage summary (scripts/coverage.sh)
+    g++-aarch64-linux-gnu                     # the drivers' source checked to build for 64-bit ARM
     libgtest-dev libgmock-dev                 # unit tests
     libbenchmark-dev                          # benchmarks
     libsdl2-dev                               # window backend
