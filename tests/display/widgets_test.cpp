@@ -249,6 +249,36 @@ TEST_F(Widgets, CheckAndChoiceItemsUseTheirIcons) {
     EXPECT_EQ(appels(), Appels{"a(2,8,\"Option\",6,112,0,0)"});
 }
 
+// Icons the strip does not hold are left out, never read past the strip: an index outside the
+// table, an icon beyond the strip's bytes, a strip shorter than its header, a freed strip.
+TEST_F(Widgets, IconsOutsideTheStripAreLeftOut) {
+    charger("EGA");
+    affOrigine = {4, 1, 2, 70, 20};
+    const int16_t entiere = bande(12);
+    std::vector<uint8_t> o = {0, 0, 2, 0, 12, 0, 1, 0};
+    o.resize(8 + 2 * 12, 1); // the first icon only: 12 rows of 2 bytes
+    const int16_t courte = objet(o);
+    const int16_t entete = objet({0, 0, 2, 0});
+    const int16_t liberee = bande(12);
+    ASSERT_EQ(mmlib(liberee), 1);
+    const struct {
+        int16_t bande, icone;
+        size_t lignes;
+    } cas[] = {
+        {entiere, 0, 12}, {entiere, -1, 0}, {entiere, 11, 0}, {courte, 0, 12},
+        {courte, 1, 0},   {entete, 0, 0},   {liberee, 0, 0},
+    };
+    for (const auto& c : cas) {
+        affIcones = c.bande;
+        vider();
+        AFFICONE(1, 0, c.icone);
+        size_t lignes = 0;
+        for (const AffAppel& a : AFFENREGISTREMENT()) lignes += a.lettre == 'b';
+        EXPECT_EQ(lignes, c.lignes) << c.bande << " " << c.icone;
+    }
+    affIcones = 0;
+}
+
 TEST_F(Widgets, TitleBarIsCutUnderTheCloseBox) {
     charger("EGA");
     affIcones = bande(12);
