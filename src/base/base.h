@@ -69,6 +69,15 @@ void FICCODEERREURPOSER(int16_t code); // tests and the initialisation reset it
 // 'trouve' (room bytes, at least 81) and returns 1, else 0.
 enum class FicSonde { Ouvrir, TailleNom };
 int16_t FICRECHERCHER(const char* nom, FicSonde sonde, char* trouve, size_t room);
+// Several candidate names tried in a row (FICRECHERCHER is one such search): while one lives, the
+// folders that matching the names reads are read once.
+class FicRecherche {
+  public:
+    FicRecherche();
+    ~FicRecherche();
+    FicRecherche(const FicRecherche&) = delete;
+    FicRecherche& operator=(const FicRecherche&) = delete;
+};
 
 // ---- DOS memory, clock, speaker, keyboard -------------------------------------------------------
 void* DOSALLOUER(uint32_t taille);

@@ -114,10 +114,13 @@ uint16_t FICCHARGER(const char* nom, void* tampon, uint16_t maximum) {
     return nombre;
 }
 
+FicRecherche::FicRecherche() { plat::nameSearchBegin(); }
+FicRecherche::~FicRecherche() { plat::nameSearchEnd(); }
+
 int16_t FICRECHERCHER(const char* nom, FicSonde sonde, char* trouve, size_t room) {
     static constexpr const char* kPrefixes[] = {"", "VEK3\\", "\\VEK3\\", "C:\\VEK3\\"};
     // The candidates look in the same folders (the current one, its VEK3, the root): read once.
-    plat::NameSearch recherche;
+    FicRecherche recherche;
     for (const char* prefixe : kPrefixes) {
         std::string candidat = std::string(prefixe) + nom;
         // A candidate that does not fit in the answer's room is not usable: it is skipped rather

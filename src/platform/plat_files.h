@@ -35,14 +35,16 @@ std::string mapDosName(const char* dosName);
 // build tree's folder next to libvek.so, or the installed one.
 const std::string& dataDirectory();
 
-// One search that probes several candidate names in a row: while one lives, the matching of
-// names without regard to case reads each folder once and keeps what it read, instead of reading
-// the same folders again for every candidate. Outside of one, every lookup reads the folder as
-// it is then.
+// One search that probes several candidate names in a row: between nameSearchBegin and its
+// nameSearchEnd (they nest), the matching of names without regard to case reads each folder
+// once and keeps what it read, instead of reading the same folders again for every candidate.
+// Outside of one, every lookup reads the folder as it is then.
+void nameSearchBegin();
+void nameSearchEnd();
 class NameSearch {
   public:
-    NameSearch();
-    ~NameSearch();
+    NameSearch() { nameSearchBegin(); }
+    ~NameSearch() { nameSearchEnd(); }
     NameSearch(const NameSearch&) = delete;
     NameSearch& operator=(const NameSearch&) = delete;
 };

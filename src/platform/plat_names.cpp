@@ -154,10 +154,10 @@ std::string dossierDuBinaire() {
 
 } // namespace
 
-NameSearch::NameSearch() { ++gRecherches; }
+void nameSearchBegin() { ++gRecherches; }
 
-NameSearch::~NameSearch() {
-    if (--gRecherches == 0) gDossiersLus.clear();
+void nameSearchEnd() {
+    if (gRecherches > 0 && --gRecherches == 0) gDossiersLus.clear();
 }
 
 const std::string& dataDirectory() {

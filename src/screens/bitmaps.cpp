@@ -69,6 +69,7 @@ void ECRNOMFICHIER(char* nom, size_t room, const char* extension, int16_t avecRe
 }
 
 int32_t ECRCHERCHERFICHIER(const char* nom, const char* extension, char* trouve, size_t room) {
+    FicRecherche recherche;
     // Completed with room to spare: a name that does not fit the kernel's 80 characters is not
     // looked for at all, since a cut name could name another file.
     char fichier[4 * kEcrNomFichier] = {};

@@ -23,6 +23,7 @@ int16_t PALCHARGER(const char* nom) {
 
     static const char* const kPrefixes[] = {"", "VEK3\\", "\\VEK3\\", "C:\\VEK3\\"};
     bool lu = false;
+    FicRecherche recherche;
     for (const char* prefixe : kPrefixes) {
         char essai[96];
         CHNCOPIERBORNE(essai, prefixe);
