@@ -66,9 +66,11 @@ void FICCODEERREURPOSER(int16_t code); // tests and the initialisation reset it
 
 // The search order for the kernel's own files: the bare name, "VEK3\", "\VEK3\", "C:\VEK3\".
 // Probes with FICOUVRIR (mode 0) or FICTAILLENOM; writes the first name that answers into
-// 'trouve' (room bytes, at least 81) and returns 1, else 0.
+// 'trouve' (room bytes, at least 81) and returns 1, else 0. A probe by size also gives the size
+// it found in 'taille' when that is not null.
 enum class FicSonde { Ouvrir, TailleNom };
-int16_t FICRECHERCHER(const char* nom, FicSonde sonde, char* trouve, size_t room);
+int16_t FICRECHERCHER(const char* nom, FicSonde sonde, char* trouve, size_t room,
+                      int32_t* taille = nullptr);
 // Several candidate names tried in a row (FICRECHERCHER is one such search): while one lives, the
 // folders that matching the names reads are read once.
 class FicRecherche {

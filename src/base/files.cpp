@@ -117,7 +117,8 @@ uint16_t FICCHARGER(const char* nom, void* tampon, uint16_t maximum) {
 FicRecherche::FicRecherche() { plat::nameSearchBegin(); }
 FicRecherche::~FicRecherche() { plat::nameSearchEnd(); }
 
-int16_t FICRECHERCHER(const char* nom, FicSonde sonde, char* trouve, size_t room) {
+int16_t FICRECHERCHER(const char* nom, FicSonde sonde, char* trouve, size_t room,
+                      int32_t* taille) {
     static constexpr const char* kPrefixes[] = {"", "VEK3\\", "\\VEK3\\", "C:\\VEK3\\"};
     // The candidates look in the same folders (the current one, its VEK3, the root): read once.
     FicRecherche recherche;
@@ -134,7 +135,9 @@ int16_t FICRECHERCHER(const char* nom, FicSonde sonde, char* trouve, size_t room
                 repond = true;
             }
         } else {
-            repond = FICTAILLENOM(candidat.c_str()) >= 0;
+            const int32_t trouvee = FICTAILLENOM(candidat.c_str());
+            repond = trouvee >= 0;
+            if (repond && taille != nullptr) *taille = trouvee;
         }
         if (repond) {
             CHNCOPIERBORNE(trouve, room, candidat.c_str());

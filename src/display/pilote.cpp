@@ -167,13 +167,13 @@ int16_t AFFINIT(const char* nomPilote) {
     CHNCOPIERBORNE(fichier, ligne.nom);
     CHNAJOUTERBORNE(fichier, sizeof fichier, ".DRV");
     char trouve[96];
-    if (!FICRECHERCHER(fichier, FicSonde::TailleNom, trouve, sizeof trouve)) {
+    int32_t taille = -1;
+    if (!FICRECHERCHER(fichier, FicSonde::TailleNom, trouve, sizeof trouve, &taille)) {
         MSGECRIRE("AFFINIT: pilote video ");
         MSGECRIRE(fichier);
         MSGATTENTE(" pas trouve");
         return 0;
     }
-    int32_t taille = FICTAILLENOM(trouve);
     void* bloc = taille >= 0 ? DOSALLOUER(uint32_t(taille)) : nullptr;
     if (!bloc && taille > 0) {
         MSGATTENTE("AFFINIT: memoire insuffisante pour charger le pilote video");

@@ -86,9 +86,9 @@ int32_t ECRCHERCHERFICHIER(const char* nom, const char* extension, char* trouve,
     if (taille == -1) {
         // Then the name alone and the kernel's folders.
         char candidat[kEcrNomFichier];
-        if (!FICRECHERCHER(seul, FicSonde::TailleNom, candidat, sizeof candidat)) return -1;
+        if (!FICRECHERCHER(seul, FicSonde::TailleNom, candidat, sizeof candidat, &taille))
+            return -1;
         CHNCOPIERBORNE(fichier, candidat);
-        taille = FICTAILLENOM(fichier);
     }
     CHNCOPIERBORNE(trouve, room, fichier);
     return taille;

@@ -257,6 +257,12 @@ TEST_F(Search, OrderBareThenFoldersThenDataFolder) {
     dir.write("donnees/F.PG", "d");
     EXPECT_EQ(chercher("F.PG"), "C:\\VEK3\\F.PG");
     EXPECT_EQ(chercher("f.pg", FicSonde::TailleNom), "C:\\VEK3\\f.pg");
+    // A probe by size gives the size of the file it found.
+    dir.write("VEK3/T.PG", "12345");
+    char trouve[81];
+    int32_t taille = -1;
+    ASSERT_EQ(FICRECHERCHER("T.PG", FicSonde::TailleNom, trouve, sizeof trouve, &taille), 1);
+    EXPECT_EQ(taille, 5);
     dir.write("VEK3/F.PG", "v");
     EXPECT_EQ(chercher("F.PG"), "VEK3\\F.PG");
     dir.write("F.PG", "b");
