@@ -285,6 +285,40 @@ TEST(InterludeFin, OutputWrittenBeforeExitIsNotLost) {
         ::testing::ExitedWithCode(100), "arret du noyau");
 }
 
+// With standard output closed, a program started during the interlude that still holds its
+// output when the interlude ends: the end does not wait for that program (the capture's wake-up
+// pipe must not have taken descriptor 1, which the capture then put its own pipe over). An end
+// that waits is stopped by the alarm.
+[[noreturn]] void finirAvecSortieFermeeEtUnProgramme() {
+    std::fflush(stdout);
+    ::close(1);
+    ::alarm(20);
+    if (!plat::interludeBegin()) std::_Exit(2);
+    // Something shown first: the capture then waits on its pipes with nothing left to show.
+    std::printf("avant le programme\n");
+    plat::interludeSync();
+    int signal[2];
+    if (::pipe(signal) != 0) std::_Exit(3);
+    const pid_t enfant = ::fork();
+    if (enfant == 0) { // holds the interlude's descriptors 1 and 2 until told to go
+        char c;
+        ::close(signal[1]);
+        while (::read(signal[0], &c, 1) < 0) {}
+        ::_exit(0);
+    }
+    ::close(signal[0]);
+    plat::interludeEnd();
+    ::close(signal[1]);
+    int etat = 0;
+    ::waitpid(enfant, &etat, 0);
+    std::fprintf(stderr, "ended\n");
+    std::_Exit(0);
+}
+
+TEST(InterludeFin, AProgramHoldingTheClosedOutputDoesNotHoldTheEnd) {
+    EXPECT_EXIT(finirAvecSortieFermeeEtUnProgramme(), ::testing::ExitedWithCode(0), "ended");
+}
+
 // Tries the capture with descriptors up to 'place' above the lowest free one; exits with 0 when it
 // either is refused with the streams left as they were, or starts and ends.
 [[noreturn]] void essayerSansDescripteurs(int place) {
