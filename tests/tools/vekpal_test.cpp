@@ -98,6 +98,10 @@ TEST(Vekpal, TextFormsThatAreAccepted) {
         {"blank and comment lines", "\n# x\n   \n" + kBon, 0, 1},
         {"a leading zero (decimal, not octal)", avec(6, "clair 010"), 21, 10},
         {"hexadecimal capitals", avec(6, "clair 0XfF"), 21, 255},
+        {"leading zeros of a decimal", avec(1, "relief 0000000001"), 0, 1},
+        {"leading zeros of a hexadecimal", avec(6, "clair 0x00FF"), 21, 255},
+        {"a long run of zeros", avec(6, "clair " + std::string(40, '0') + "12"), 21, 12},
+        {"a hex byte of one digit after the record", avec(0, "suite 5 00a"), 33, 0x0A},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.quoi);
@@ -128,7 +132,9 @@ TEST(Vekpal, EachMistakeOfATextNamesItsLine) {
         {avec(9, "titre-actif 1/2/3"), "MAUVAIS.txt:9: titre-actif: '1/2/3' is neither"},
         {avec(1, "relief +1"), "MAUVAIS.txt:1: relief: '+1' is neither"},
         {avec(1, "relief 0x1FF"), "MAUVAIS.txt:1: relief: '0x1FF' is neither"},
-        {avec(1, "relief 0000000001"), "MAUVAIS.txt:1: relief: '0000000001' is neither"},
+        {avec(1, "relief 0000000256"), "MAUVAIS.txt:1: relief: '0000000256' is neither"},
+        {avec(1, "relief 99999999999999999999"), "MAUVAIS.txt:1: relief: '99999999999999999999'"},
+        {avec(6, "clair 0x0000100"), "MAUVAIS.txt:6: clair: '0x0000100' is neither"},
         // Many slashes: refused at once (each one was a level of recursion and a copy).
         {avec(9, "titre-actif " + repete("1/", 100000) + "1"),
          "MAUVAIS.txt:9: titre-actif: '1/1/1/"},

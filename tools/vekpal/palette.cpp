@@ -40,16 +40,27 @@ const Groupe kGroupes[] = {
     {"titre-actif", 31, 1, "text attribute of the active title bar (background * 16 + text)"},
 };
 
+// Digits of one base (10 or 16) giving 0-255; leading zeros are allowed ("007", "0x00FF"), and
+// the value is bounded digit by digit, so that no run of digits can overflow.
+bool octet(const std::string& chiffres, int base, int& v) {
+    if (chiffres.empty()) return false;
+    v = 0;
+    for (const char c : chiffres) {
+        const int u = std::tolower(static_cast<unsigned char>(c));
+        const int d = u >= '0' && u <= '9'                 ? u - '0'
+                      : base == 16 && u >= 'a' && u <= 'f' ? u - 'a' + 10
+                                                           : -1;
+        if (d < 0) return false;
+        v = v * base + d;
+        if (v > 255) return false;
+    }
+    return true;
+}
+
 // A number: decimal or 0x hexadecimal, 0-255.
 bool nombre(const std::string& mot, int& v) {
     const bool hexa = mot.size() > 2 && mot[0] == '0' && (mot[1] == 'x' || mot[1] == 'X');
-    const std::string chiffres = hexa ? mot.substr(2) : mot;
-    if (chiffres.empty() || chiffres.size() > 3 ||
-        chiffres.find_first_not_of(hexa ? "0123456789abcdefABCDEF" : "0123456789") !=
-            std::string::npos)
-        return false;
-    v = std::stoi(chiffres, nullptr, hexa ? 16 : 10);
-    return v <= 255;
+    return octet(hexa ? mot.substr(2) : mot, hexa ? 16 : 10, v);
 }
 
 // A colour: a name or a number.
@@ -100,10 +111,10 @@ bool versPal(const std::string& texte, const std::string& source, std::string& o
         if (cle == "suite") {
             std::string h;
             while (mots >> h) {
-                if (h.size() != 2 || !std::isxdigit(static_cast<unsigned char>(h[0])) ||
-                    !std::isxdigit(static_cast<unsigned char>(h[1])))
+                int v;
+                if (!octet(h, 16, v))
                     return faux(erreur, ou + "suite: '" + h + "' is not a hex byte");
-                suite += static_cast<char>(std::stoi(h, nullptr, 16));
+                suite += static_cast<char>(v);
             }
             continue;
         }
