@@ -266,6 +266,42 @@ TEST_F(EcrTest, DamagedBitmapHeadersAreCutToTheFile) {
     }
 }
 
+// A file of another length than its header gives is still a bitmap, read whole and drawn instead
+// of the label: rows missing at its end (the top rows, a byte of a row) or bytes after its rows.
+TEST_F(EcrTest, BitmapFilesShorterOrLongerThanTheirHeaderAreDrawn) {
+    const struct {
+        const char* quoi;
+        int ecart; // bytes of pixels beside the 2 x 10 the header gives
+    } cas[] = {{"two rows missing", -4}, {"one byte missing", -1}, {"bytes after the rows", 7}};
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        std::string o(8, '\0');
+        o[2] = 2;
+        o[4] = 10;
+        o[6] = 1;
+        o += std::string(size_t(20 + k.ecart), '\x55');
+        const std::string nom = "L" + std::to_string(compteur_ + 1);
+        dir_.write(nom + ".PMP", o);
+        const int16_t ecran = ouvrir(
+            "window col=0 row=0 width=40 height=12 background=0 current=-1 movable=0 title_flag=0\n"
+            "picture col=2 row=1 width=10 height=4 bitmap=\"" +
+                nom + "\" fg=0 style=0 label=\"ACCUEIL\"\n",
+            false);
+        ASSERT_GT(ecran, 0);
+        AFFENREGISTRER(true);
+        ECRAFFFENETRE(ecran, 1, 0);
+        EXPECT_FALSE(appels('b').empty());
+        EXPECT_TRUE(appels('a').empty());
+        mmdebut();
+        mmuti(ECRREPBMOBJET());
+        const int16_t objet = ECRENTREEBM(0)->objet;
+        mmfin();
+        ASSERT_GT(objet, 0);
+        EXPECT_EQ(mmtai(objet), o.size());
+        ECRLIBERER(ecran);
+    }
+}
+
 // A blocked MM cannot give the directory back: registering says so, releasing fails quietly,
 // drawing draws nothing, and nothing is registered or released.
 TEST_F(EcrTest, ADirectoryThatCannotBeMadeUsableRegistersAndDrawsNothing) {
