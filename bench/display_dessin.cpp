@@ -3,7 +3,6 @@
 // memsets one drawing costs).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,18 +26,7 @@ bool charger(const char* pilote) {
 
 
 template <typename F> void mesurer(benchmark::State& state, F dessiner) {
-    double memset = nsMemset();
-    auto t0 = std::chrono::steady_clock::now();
-    int64_t n = 0;
-    for (auto _ : state) {
-        dessiner(n);
-        benchmark::ClobberMemory();
-        ++n;
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    double dessin = std::chrono::duration<double, std::nano>(t1 - t0).count() / double(n ? n : 1);
-    state.counters["memset_ns"] = memset;
-    state.counters["x_memset"] = dessin / memset;
+    mesurerContreMemset(state, "dessin_ns", dessiner);
 }
 
 void BM_RectanglePlein(benchmark::State& state) {

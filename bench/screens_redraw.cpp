@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,20 +124,9 @@ void BM_ReaffEcranComplet(benchmark::State& state) {
     preparer();
     empiler(int(state.range(0)));
     const double ecrits = ecransEcrits();
-    const double memset = nsMemset();
-    int64_t n = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    mesurerContreMemset(state, "reaff_ns", [](int64_t) {
         benchmark::DoNotOptimize(ECRREAFF(0, 0, affEtat.colonnes - 1, affEtat.lignes - 1));
-        benchmark::ClobberMemory();
-        ++n;
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    const double reaff =
-        std::chrono::duration<double, std::nano>(t1 - t0).count() / double(n ? n : 1);
-    state.counters["memset_ns"] = memset;
-    state.counters["reaff_ns"] = reaff;
-    state.counters["x_memset"] = reaff / memset;
+    });
     state.counters["fenetres"] = ECRPILE().nombre - 1;
     state.counters["ecrans_ecrits"] = ecrits;
 }

@@ -78,7 +78,7 @@ def ratio_par_repetition(num, den):
     return [a / b for a, b in zip(num, den) if b]
 
 
-# Redraw and fills: each repetition carries its own memset baseline.
+# Redraw and fills: each repetition carries its own memset baseline, timed in turn with the drawing.
 for titre, nom, cible in [
     ("ECRREAFF whole screen, 10 windows (x memset)", "BM_ReaffEcranComplet/10", 5.0),
 ]:
@@ -96,8 +96,8 @@ for titre, nom in [("filled full-screen rectangle, VGA (x memset)", "BM_Rectangl
                    ("filled full-screen rectangle, EGA (x memset)", "BM_RectanglePlein/0")]:
     r = valeurs(nom, "x_memset")
     if r:
-        t = [microsecondes(b) for b in RUNS[nom]]
-        ligne(titre, statistics.median(t), statistics.median(valeurs(nom, "memset_ns")) / 1e3, r,
+        ligne(titre, statistics.median(valeurs(nom, "dessin_ns")) / 1e3,
+              statistics.median(valeurs(nom, "memset_ns")) / 1e3, r,
               "<= 1.5", lambda m: m <= 1.5, "us")
 
 # Start-up: whole processes against /bin/true, in a folder of their own.
