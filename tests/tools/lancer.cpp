@@ -71,4 +71,11 @@ Resultat lancer(const std::vector<std::string>& arguments, const std::string& en
     return r;
 }
 
+Resultat lancerOutil(const char* outil, std::vector<std::string> arguments,
+                     const std::string& entree, const char* sortieVers,
+                     const std::vector<std::string>& environnement) {
+    arguments.insert(arguments.begin(), outil);
+    return lancer(arguments, entree, sortieVers, environnement);
+}
+
 } // namespace outiltest

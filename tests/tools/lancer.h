@@ -18,6 +18,11 @@ Resultat lancer(const std::vector<std::string>& arguments, const std::string& en
                 const char* sortieVers = nullptr,
                 const std::vector<std::string>& environnement = {});
 
+// The tool 'outil' run with 'arguments' after its name, as lancer() runs it.
+Resultat lancerOutil(const char* outil, std::vector<std::string> arguments,
+                     const std::string& entree = "", const char* sortieVers = nullptr,
+                     const std::vector<std::string>& environnement = {});
+
 // Whether /dev/full is the device that fails every write with ENOSPC (the full-disk cases are
 // left out when it is not: writing to it would create a plain file in its place).
 bool disquePlein();

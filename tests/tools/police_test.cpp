@@ -21,7 +21,7 @@
 namespace {
 
 using outiltest::contient;
-using outiltest::lancer;
+using outiltest::lancerOutil;
 
 const char* const kReelles[5] = {VEK_POLICE_8, VEK_POLICE_14, VEK_POLICE_16, VEK_POLICE_10,
                                  VEK_POLICE_12};
@@ -126,9 +126,9 @@ std::vector<uint8_t> rangees(const std::vector<uint8_t>& t, int hauteur, int c) 
 }
 
 outiltest::Resultat convertir(const std::string& dossier, const std::vector<std::string>& polices) {
-    std::vector<std::string> a = {VEK_OUTIL_POLICE, dossier};
+    std::vector<std::string> a = {dossier};
     a.insert(a.end(), polices.begin(), polices.end());
-    return lancer(a);
+    return lancerOutil(VEK_OUTIL_POLICE, std::move(a));
 }
 
 std::vector<std::string> reelles() { return {std::begin(kReelles), std::end(kReelles)}; }

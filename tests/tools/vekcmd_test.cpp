@@ -13,14 +13,13 @@
 namespace {
 
 using outiltest::contient;
-using outiltest::lancer;
+using outiltest::lancerOutil;
 using outiltest::Resultat;
 
 Resultat vekcmd(std::vector<std::string> a, const std::string& entree = "",
                 const std::vector<std::string>& environnement = {},
                 const char* sortieVers = nullptr) {
-    a.insert(a.begin(), VEK_OUTIL_VEKCMD);
-    return lancer(a, entree, sortieVers, environnement);
+    return lancerOutil(VEK_OUTIL_VEKCMD, std::move(a), entree, sortieVers, environnement);
 }
 
 const std::string kNoyau = VEK_OUTIL_NOYAU;

@@ -14,14 +14,12 @@
 namespace {
 
 using outiltest::contient;
-using outiltest::lancer;
+using outiltest::lancerOutil;
 using outiltest::Resultat;
 
-Resultat vekpal(std::initializer_list<std::string> a, const std::string& entree = "",
+Resultat vekpal(std::vector<std::string> a, const std::string& entree = "",
                 const char* sortieVers = nullptr) {
-    std::vector<std::string> v = {VEK_OUTIL_VEKPAL};
-    v.insert(v.end(), a);
-    return lancer(v, entree, sortieVers);
+    return lancerOutil(VEK_OUTIL_VEKPAL, std::move(a), entree, sortieVers);
 }
 
 const std::string kBon =
@@ -187,9 +185,7 @@ TEST(Vekpal, CommandLineAndFileErrors) {
     };
     for (const Cas& k : cas) {
         if (contient(k.message, "/dev/full") && !outiltest::disquePlein()) continue;
-        std::vector<std::string> a = {VEK_OUTIL_VEKPAL};
-        a.insert(a.end(), k.arguments.begin(), k.arguments.end());
-        Resultat r = lancer(a);
+        Resultat r = vekpal(k.arguments);
         EXPECT_EQ(r.code, k.code) << k.message;
         EXPECT_TRUE(contient(r.erreurs, k.message)) << r.erreurs;
         if (k.code == 2) {

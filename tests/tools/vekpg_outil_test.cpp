@@ -13,13 +13,12 @@
 namespace {
 
 using outiltest::contient;
-using outiltest::lancer;
+using outiltest::lancerOutil;
 using outiltest::Resultat;
 
 Resultat vekpg(std::vector<std::string> a, const std::string& entree = "",
                const char* sortieVers = nullptr) {
-    a.insert(a.begin(), VEK_OUTIL_VEKPG);
-    return lancer(a, entree, sortieVers);
+    return lancerOutil(VEK_OUTIL_VEKPG, std::move(a), entree, sortieVers);
 }
 
 const std::string kSource = "window col=2 row=1 width=40 height=10 title_flag=1 title=\"Fiche é\"\n"

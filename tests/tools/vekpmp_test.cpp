@@ -18,12 +18,11 @@
 namespace {
 
 using outiltest::contient;
-using outiltest::lancer;
+using outiltest::lancerOutil;
 using outiltest::Resultat;
 
 Resultat vekpmp(std::vector<std::string> a, const char* sortieVers = nullptr) {
-    a.insert(a.begin(), VEK_OUTIL_VEKPMP);
-    return lancer(a, "", sortieVers);
+    return lancerOutil(VEK_OUTIL_VEKPMP, std::move(a), "", sortieVers);
 }
 
 std::string be32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
