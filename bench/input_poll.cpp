@@ -5,31 +5,17 @@
 // baseline; the direct case needs none.
 #include <benchmark/benchmark.h>
 
-#if __has_include(<SDL.h>)
-#include <SDL.h>
-#define VEK_BENCH_SDL 1
-#endif
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <thread>
 
+#include "bench_fenetre.h"
 #include "input/input.h"
-#include "platform/plat_backend.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_keyboard.h"
 
 namespace {
-
-double secondesCpu() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-bool fenetre() { return std::strcmp(plat::backend().name, "sdl") == 0; }
 
 // A dialog waiting for the user: a blinking caret shown, the mouse installed, the poll called
 // in a loop for two seconds.
@@ -63,6 +49,16 @@ void BM_IdlePollTwoSeconds(benchmark::State& state) {
 BENCHMARK(BM_IdlePollTwoSeconds)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #if VEK_BENCH_SDL
+// A thread that posts an F1 key-down 20 ms from now (time for the waiting side to fall asleep),
+// keeping in 'envoi' the steady clock when it posted it.
+std::thread posterF1Bientot(std::atomic<int64_t>& envoi) {
+    return std::thread([&envoi] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        envoi = std::chrono::steady_clock::now().time_since_epoch().count();
+        posterF1();
+    });
+}
+
 // A key event posted by another thread while the poll sleeps, until EVTLIRE reports the key and
 // CLAVLIRE has read it.
 void BM_KeyEventToEvtlire(benchmark::State& state) {
@@ -77,15 +73,7 @@ void BM_KeyEventToEvtlire(benchmark::State& state) {
         // Let the poll fall asleep first.
         for (int i = 0; i < 3; ++i) EVTLIRE();
         std::atomic<int64_t> envoi{0};
-        std::thread t([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            SDL_Event e{};
-            e.type = SDL_KEYDOWN;
-            e.key.keysym.scancode = SDL_SCANCODE_F1;
-            e.key.keysym.sym = SDLK_F1;
-            envoi = std::chrono::steady_clock::now().time_since_epoch().count();
-            SDL_PushEvent(&e);
-        });
+        std::thread t = posterF1Bientot(envoi);
         while (EVTLIRE() != kEvtTouche) {}
         char nom[kClavNom];
         CLAVLIRE(nom);
@@ -106,21 +94,11 @@ void BM_SdlWaitBaseline(benchmark::State& state) {
         return;
     }
     SDL_Event e{};
-    while (SDL_PollEvent(&e)) {
-    }
+    while (SDL_PollEvent(&e)) {}
     for (auto _ : state) {
         std::atomic<int64_t> envoi{0};
-        std::thread t([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            SDL_Event k{};
-            k.type = SDL_KEYDOWN;
-            k.key.keysym.scancode = SDL_SCANCODE_F1;
-            k.key.keysym.sym = SDLK_F1;
-            envoi = std::chrono::steady_clock::now().time_since_epoch().count();
-            SDL_PushEvent(&k);
-        });
-        while (SDL_WaitEvent(&e) && e.type != SDL_KEYDOWN) {
-        }
+        std::thread t = posterF1Bientot(envoi);
+        while (SDL_WaitEvent(&e) && e.type != SDL_KEYDOWN) {}
         const int64_t fin = std::chrono::steady_clock::now().time_since_epoch().count();
         t.join();
         state.SetIterationTime(double(fin - envoi.load()) / 1e9);

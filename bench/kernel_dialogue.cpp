@@ -10,20 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <string>
 #include <thread>
 
-#if __has_include(<SDL.h>)
-#include <SDL.h>
-#define VEK_BENCH_SDL 1
-#endif
-
+#include "bench_fenetre.h"
 #include "kernel/kernel.h"
 #include "pgtext.h"
 #include "platform/headless/input_script.h"
-#include "platform/plat_backend.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_memory.h"
@@ -49,14 +43,6 @@ constexpr char kFiche[] =
 VekEchange bloc{};
 VekTableInit table{};
 VekCmdEntree entree = nullptr;
-
-bool fenetre() { return std::strcmp(plat::backend().name, "sdl") == 0; }
-
-double secondesCpu() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // A fresh folder, the kernel started and the form opened with the focus on NOM.
 void demarrer() {
@@ -103,12 +89,7 @@ void toucheDans2Secondes() {
 #if VEK_BENCH_SDL
     std::thread([] {
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.scancode = SDL_SCANCODE_F1;
-        e.key.keysym.sym = SDLK_F1;
-        SDL_PushEvent(&e);
+        posterF1();
     }).detach();
 #endif
 }
