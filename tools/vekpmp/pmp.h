@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "screens/bitmaps.h"
+
 namespace vekpmp {
 
-constexpr size_t kTailleNoyau = 39999; // the largest bitmap file the kernel reads
+constexpr size_t kTailleNoyau = kPmpTailleMax; // the largest bitmap file the kernel reads
 // The largest bitmap: 65535 bytes a row, 65535 rows; a PNG image is read up to that size and up
 // to kPixelsMax pixels (what the conversion holds in memory: 16 bytes a pixel).
 constexpr uint32_t kLargeurMax = 0xFFFF * 8, kHauteurMax = 0xFFFF;
