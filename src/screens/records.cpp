@@ -10,26 +10,6 @@ int16_t chaIndiceLangue = 0;
 
 namespace {
 
-bool typeConnu(uint8_t type) {
-    switch (type) {
-    case kChaFenetre:
-    case kChaPave:
-    case kChaCadre:
-    case kChaTexte:
-    case kChaImage:
-    case kChaBouton:
-    case kChaZone:
-    case kChaSaisie:
-    case kChaCase:
-    case kChaChoix:
-    case kChaListe:
-    case kChaPoignee:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The types whose first field, after the frame, is a name.
 bool nomme(uint8_t type) {
     switch (type) {
@@ -44,6 +24,12 @@ bool nomme(uint8_t type) {
     default:
         return false;
     }
+}
+
+// The named types and those without a name.
+bool typeConnu(uint8_t type) {
+    return nomme(type) || type == kChaFenetre || type == kChaPave || type == kChaCadre ||
+           type == kChaTexte || type == kChaImage;
 }
 
 // Variant n of a label of 'longueur' bytes (no NUL needed inside) into the destination.
