@@ -12,7 +12,6 @@
 #include "bench_ecrans.h"
 #include "bench_memset.h"
 #include "kernel/kernel.h"
-#include "pgtext.h"
 
 namespace {
 
@@ -48,11 +47,7 @@ void preparer() {
     benchEcransDemarrer(modele);
     VEKINITOVL(&bloc, &table);
     NOYAU().initialise = true; // started above: no automatic "INI"
-    vekpg::CompileResult r = vekpg::compile(kFiche);
-    if (!r.errors.empty()) std::exit(1);
-    FILE* f = std::fopen("FICHE.PG", "wb");
-    std::fwrite(r.bytes.data(), 1, r.bytes.size(), f);
-    std::fclose(f);
+    benchEcrireEcran("FICHE", kFiche);
     if (!ECROUVRIR("FICHE", 0, 1)) std::exit(1);
     CHAMPECHANGE();
     pret = true;

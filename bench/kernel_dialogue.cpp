@@ -10,13 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 
+#include "bench_ecrans.h"
 #include "bench_fenetre.h"
 #include "kernel/kernel.h"
-#include "pgtext.h"
 #include "platform/headless/input_script.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_keyboard.h"
@@ -49,10 +48,7 @@ void demarrer() {
     if (entree != nullptr) return;
     char modele[] = "/tmp/vek_bench_dialogue_XXXXXX";
     if (!mkdtemp(modele) || chdir(modele) != 0) std::abort();
-    const vekpg::CompileResult r = vekpg::compile(kFiche);
-    if (!r.errors.empty()) std::abort();
-    std::ofstream("FICHE.PG", std::ios::binary)
-        .write(reinterpret_cast<const char*>(r.bytes.data()), std::streamsize(r.bytes.size()));
+    benchEcrireEcran("FICHE", kFiche);
     entree = VEKINITOVL(&bloc, &table);
     if (entree("INI", nullptr) != 0 || entree("OUV FICHE", nullptr) != 0 ||
         entree("CHA NOM", nullptr) != 0) {

@@ -16,7 +16,6 @@
 #include "display/display.h"
 #include "input/input.h"
 #include "mm/mm.h"
-#include "pgtext.h"
 #include "platform/plat_clock.h"
 #include "screens/screens.h"
 
@@ -48,11 +47,7 @@ std::string formulaire(int x, int y, int w, int h, int fond) {
 }
 
 void ouvrir(const std::string& nom, const std::string& source) {
-    vekpg::CompileResult r = vekpg::compile(source);
-    if (!r.errors.empty()) std::exit(1);
-    FILE* f = std::fopen((nom + ".PG").c_str(), "wb");
-    std::fwrite(r.bytes.data(), 1, r.bytes.size(), f);
-    std::fclose(f);
+    benchEcrireEcran(nom, source);
     if (!ECROUVRIR(nom.c_str(), 0, 1)) std::exit(1);
 }
 
