@@ -117,11 +117,8 @@ bool ligneDansListe(int16_t ligne) { return ligne >= 0 && ligne < chaObjet.haute
 int16_t CHASUIVANT(int16_t ecran, int16_t position) {
     size_t reste;
     const uint8_t* r = enregistrement(ecran, position, reste);
-    if (reste < 3) return kAucune;
-    uint16_t longueur = CHAMOT(r + kChaOffLongueur);
-    // A length below the smallest record would walk in place or backwards.
-    if (longueur < 5 || longueur >= reste) return kAucune;
-    return static_cast<int16_t>(uint16_t(position) + longueur);
+    const uint16_t pas = CHAPAS(r, reste);
+    return pas == 0 ? kAucune : static_cast<int16_t>(uint16_t(position) + pas);
 }
 
 int16_t CHAPRECEDENT(int16_t ecran, int16_t position) {

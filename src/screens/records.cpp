@@ -316,6 +316,12 @@ int16_t CHANOMEGAL(const void* enregistrement, size_t reste, const char* nom) {
     return nom[i] == 0 ? 1 : 0;
 }
 
+uint16_t CHAPAS(const void* enregistrement, size_t reste) {
+    if (reste < 3) return 0;
+    const uint16_t longueur = CHAMOT(static_cast<const uint8_t*>(enregistrement) + kChaOffLongueur);
+    return longueur < 5 || longueur >= reste ? 0 : longueur;
+}
+
 int16_t CHALANGUE(char* destination, size_t room, const char* texte, int16_t n) {
     return copierVariante(destination, room, texte, std::strlen(texte), n);
 }

@@ -110,6 +110,11 @@ void CHALIREBORNE(const void* enregistrement, size_t reste);
 // other records without decoding them.
 int16_t CHANOMEGAL(const void* enregistrement, size_t reste, const char* nom);
 
+// The step from the record, of which 'reste' bytes are readable, to the next one: its length, or 0
+// when it is the last or its length cannot be walked (below the smallest record it would walk in
+// place or backwards).
+uint16_t CHAPAS(const void* enregistrement, size_t reste);
+
 // Copies variant n (0-based, separated by line feeds) of a label into the destination (room bytes,
 // cut to the room): 1, or 0 when the label has no such variant and variant 0 was copied.
 int16_t CHALANGUE(char* destination, size_t room, const char* texte, int16_t n);

@@ -195,9 +195,9 @@ void dessinerFenetre(int16_t ecran, int16_t actif, uint8_t fond, const std::vect
     if (!mmAdresses[ecran]) return;
     const Rect titre{affOrigine.gauche, affOrigine.titre, affOrigine.droite, affOrigine.titre};
     dessinerDans(rects, titre, [&] { ECRAFFTITRE(ecran, actif, fond); });
-    // The records are walked by position as CHASUIVANT does, from the screen's address and size
-    // read once; only a drawing, which may open usage levels that move the screen, makes the
-    // address be read again.
+    // The records are walked by position with CHASUIVANT's step (CHAPAS), from the screen's
+    // address and size read once; only a drawing, which may open usage levels that move the
+    // screen, makes the address be read again.
     const uint16_t taille = mmtai(ecran);
     const uint8_t* base = static_cast<const uint8_t*>(mmAdresses[ecran]);
     for (uint16_t p = 0; base && p < taille;) {
@@ -221,11 +221,9 @@ void dessinerFenetre(int16_t ecran, int16_t actif, uint8_t fond, const std::vect
             if (!base) break;
             e = base + p;
         }
-        if (reste < 3) break;
-        const uint16_t longueur = CHAMOT(e + kChaOffLongueur);
-        // A length below the smallest record would walk in place or backwards.
-        if (longueur < 5 || longueur >= reste) break;
-        p = uint16_t(p + longueur);
+        const uint16_t pas = CHAPAS(e, reste);
+        if (pas == 0) break;
+        p = uint16_t(p + pas);
     }
 }
 
