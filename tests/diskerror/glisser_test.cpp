@@ -22,10 +22,7 @@ class GlisserPendantErreur : public EcrTest {
     void SetUp() override {
         demarrer("VGA", 6000, 4, 256);
         ASSERT_EQ(PALCHARGER(""), 0);
-        EVTATTENTE(false);
-        SOURISFIN();
-        SOURISINIT();
-        EVTVIDER();
+        sourisDemarrer();
         ERRDISQUEPOSERDRAPEAU(false);
     }
     void TearDown() override {
@@ -33,8 +30,7 @@ class GlisserPendantErreur : public EcrTest {
         plat::scriptReset();
         ERRDISQUERETIRER();
         ERRDISQUEPOSERDRAPEAU(false);
-        SOURISFIN();
-        EVTATTENTE(true);
+        sourisArreter();
         EcrTest::TearDown();
     }
     // A pointer event at the middle of a cell.

@@ -12,6 +12,7 @@
 
 #include "base/base.h"
 #include "display/display.h"
+#include "input/input.h"
 #include "mm/mm.h"
 #include "platform/plat_memory.h"
 #include "platform/plat_video.h"
@@ -52,6 +53,19 @@ class EcrTest : public ::testing::Test {
     void redemarrer(const char* pilote) {
         arreter();
         demarrer(pilote);
+    }
+
+    // The pointer driven by the test's events: no wait for events, the mouse installed anew and the
+    // queue empty. sourisArreter takes it out again and restores the wait.
+    static void sourisDemarrer() {
+        EVTATTENTE(false);
+        SOURISFIN();
+        SOURISINIT();
+        EVTVIDER();
+    }
+    static void sourisArreter() {
+        SOURISFIN();
+        EVTATTENTE(true);
     }
 
     // Compiles a vekpg source; the test fails on an error.

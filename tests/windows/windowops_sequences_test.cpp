@@ -21,14 +21,10 @@ class WindowOpsSequenceTest : public EcrTest, public ::testing::WithParamInterfa
     void SetUp() override {
         demarrer(GetParam());
         ASSERT_EQ(PALCHARGER(""), 0);
-        EVTATTENTE(false);
-        SOURISFIN();
-        SOURISINIT();
-        EVTVIDER();
+        sourisDemarrer();
     }
     void TearDown() override {
-        SOURISFIN();
-        EVTATTENTE(true);
+        sourisArreter();
         EcrTest::TearDown();
     }
 

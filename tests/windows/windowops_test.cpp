@@ -38,14 +38,10 @@ class WindowOpsTest : public EcrTest {
     void SetUp() override {
         demarrer("VGA"); // 80 x 30 cells of 16 pixels
         ASSERT_EQ(PALCHARGER("VGA"), 0);
-        EVTATTENTE(false);
-        SOURISFIN();
-        SOURISINIT();
-        EVTVIDER();
+        sourisDemarrer();
     }
     void TearDown() override {
-        SOURISFIN();
-        EVTATTENTE(true);
+        sourisArreter();
         EcrTest::TearDown();
     }
 
