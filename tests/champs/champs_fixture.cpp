@@ -62,6 +62,13 @@ template <typename F> bool objet(const std::string& nom, int16_t n, F lire) {
     return trouve;
 }
 
+// One byte of the view of the n-th object of that name; EEh when there is none.
+uint8_t octet(const std::string& nom, int16_t n, uint8_t ChaObjet::*champ) {
+    uint8_t s = 0xEE;
+    EXPECT_TRUE(objet(nom, n, [&](const ChaObjet& v) { s = v.*champ; })) << nom;
+    return s;
+}
+
 } // namespace
 
 std::string Champs::texte(const std::string& nom, int16_t n) {
@@ -71,21 +78,13 @@ std::string Champs::texte(const std::string& nom, int16_t n) {
 }
 
 uint8_t Champs::selection(const std::string& nom, int16_t n) {
-    uint8_t s = 0xEE;
-    EXPECT_TRUE(objet(nom, n, [&](const ChaObjet& v) { s = v.selection; })) << nom;
-    return s;
+    return octet(nom, n, &ChaObjet::selection);
 }
 
-uint8_t Champs::etat(const std::string& nom, int16_t n) {
-    uint8_t s = 0xEE;
-    EXPECT_TRUE(objet(nom, n, [&](const ChaObjet& v) { s = v.etat; })) << nom;
-    return s;
-}
+uint8_t Champs::etat(const std::string& nom, int16_t n) { return octet(nom, n, &ChaObjet::etat); }
 
 uint8_t Champs::couleur(const std::string& nom, int16_t n) {
-    uint8_t s = 0xEE;
-    EXPECT_TRUE(objet(nom, n, [&](const ChaObjet& v) { s = v.couleur; })) << nom;
-    return s;
+    return octet(nom, n, &ChaObjet::couleur);
 }
 
 std::vector<uint8_t> Champs::image() const {
