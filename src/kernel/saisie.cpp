@@ -34,6 +34,12 @@ void texteUtile(char (&texte)[kChaTexteMax]) {
     texte[CHNLONGUTILE(texte)] = 0;
 }
 
+// CONTENU_CHAMP brought up to date with the text of the entry field at that position.
+void contenuSuivre(int16_t ecran, int16_t position) {
+    VekEchange& e = ECHANGE();
+    champValeurApp(ecran, position, 0, e.contenu_champ, sizeof e.contenu_champ);
+}
+
 } // namespace
 
 SaisieEtat& SAISIEETAT() { return etat; }
@@ -88,8 +94,7 @@ void SAISIEFIN() {
     champAfficher(ecran, c);
     // The normalised text may differ from what was typed (a letter the format removes, a
     // trailing blank): CONTENU_CHAMP shows what the current field now holds.
-    if (CHAMPCOURANT(ecran) == c)
-        champValeurApp(ecran, c, 0, ECHANGE().contenu_champ, sizeof ECHANGE().contenu_champ);
+    if (CHAMPCOURANT(ecran) == c) contenuSuivre(ecran, c);
 }
 
 void SAISIECURSEUR() {
@@ -181,8 +186,7 @@ uint16_t CMDTOU(char* argument, char*) {
     // A key changes the edited text, not which field is current: CONTENU_CHAMP follows it.
     NiveauMm niveau;
     if (const int16_t ecran = ECRSOMMETUTI(); ecran != 0 && etat.champ != -1)
-        champValeurApp(ecran, etat.champ, 0, ECHANGE().contenu_champ,
-                       sizeof ECHANGE().contenu_champ);
+        contenuSuivre(ecran, etat.champ);
     return 0;
 }
 
