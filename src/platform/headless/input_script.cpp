@@ -102,6 +102,28 @@ bool position(const std::vector<std::string>& m, Etape* e, std::string* erreur) 
     return true;
 }
 
+// The mouse commands (French and English names): the conditions each one reports, or a click.
+struct Bouton {
+    const char* nom;
+    const char* anglais;
+    uint16_t conditions;
+    bool clic;
+};
+constexpr Bouton kBoutons[] = {
+    {"souris", "move", 0, false},
+    {"appui", "press", kMouseLeftDown, false},
+    {"relache", "release", kMouseLeftUp, false},
+    {"appui-droit", "right-press", kMouseRightDown, false},
+    {"relache-droit", "right-release", kMouseRightUp, false},
+    {"clic", "click", 0, true},
+};
+
+const Bouton* boutonNomme(const std::string& commande) {
+    for (const Bouton& b : kBoutons)
+        if (commande == b.nom || commande == b.anglais) return &b;
+    return nullptr;
+}
+
 // One line of the script into a step: 1 a step, 0 a blank line or a comment, -1 an error.
 int analyser(const std::string& brute, int ligne, Etape* e, std::string* erreur) {
     std::string texte = brute;
@@ -146,30 +168,11 @@ int analyser(const std::string& brute, int ligne, Etape* e, std::string* erreur)
             return echec(erreur, "caractere sans equivalent en code page 850 dans le texte");
         for (unsigned char c : cp850)
             if (c >= 32) e->codes.push_back(codeCaractere(c));
-    } else if (commande == "souris" || commande == "move") {
+    } else if (const Bouton* b = boutonNomme(commande)) {
         e->sorte = Sorte::Souris;
         if (!position(m, e, erreur)) return -1;
-        e->conditions = 0;
-    } else if (commande == "appui" || commande == "press") {
-        e->sorte = Sorte::Souris;
-        if (!position(m, e, erreur)) return -1;
-        e->conditions = kMouseLeftDown;
-    } else if (commande == "relache" || commande == "release") {
-        e->sorte = Sorte::Souris;
-        if (!position(m, e, erreur)) return -1;
-        e->conditions = kMouseLeftUp;
-    } else if (commande == "appui-droit" || commande == "right-press") {
-        e->sorte = Sorte::Souris;
-        if (!position(m, e, erreur)) return -1;
-        e->conditions = kMouseRightDown;
-    } else if (commande == "relache-droit" || commande == "right-release") {
-        e->sorte = Sorte::Souris;
-        if (!position(m, e, erreur)) return -1;
-        e->conditions = kMouseRightUp;
-    } else if (commande == "clic" || commande == "click") {
-        e->sorte = Sorte::Souris;
-        if (!position(m, e, erreur)) return -1;
-        e->clic = true;
+        e->conditions = b->conditions;
+        e->clic = b->clic;
     } else if (commande == "attendre" || commande == "wait") {
         long n = 0;
         if (m.size() != 2 || !nombre(m[1], 0, 0x1800B0, &n))
