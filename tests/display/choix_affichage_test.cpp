@@ -20,12 +20,6 @@ namespace fs = std::filesystem;
 class ChoixAffichage : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const char* v : {"VEK_AFFICHAGE", "VEK_DONNEES", "DISPLAY", "WAYLAND_DISPLAY",
-                              "VEK_ESSAI_AFFICHAGE", "VEK_ESSAI_APPELS"}) {
-            const char* avant = std::getenv(v);
-            sauve_.push_back({v, avant ? avant : "", avant != nullptr});
-            unsetenv(v);
-        }
         plat::backendReset();
         fs::create_directory("donnees");
         fs::permissions("donnees", fs::perms(0755));
@@ -37,12 +31,6 @@ class ChoixAffichage : public ::testing::Test {
         plat::backendReset();
         plat::windowSetTitle("vek");
         plat::windowSetScale(0);
-        for (const Sauve& s : sauve_) {
-            if (s.la)
-                setenv(s.nom, s.valeur.c_str(), 1);
-            else
-                unsetenv(s.nom);
-        }
     }
     // Puts a module file into the data folder under the name of a backend's module.
     static void poser(const char* source, const char* nom) {
@@ -66,12 +54,8 @@ class ChoixAffichage : public ::testing::Test {
     const vektest::TempDir& dir() const { return dir_; }
 
   private:
-    struct Sauve {
-        const char* nom;
-        std::string valeur;
-        bool la;
-    };
-    std::vector<Sauve> sauve_;
+    vektest::SavedEnv env_{"VEK_AFFICHAGE",   "VEK_DONNEES",         "DISPLAY",
+                           "WAYLAND_DISPLAY", "VEK_ESSAI_AFFICHAGE", "VEK_ESSAI_APPELS"};
     vektest::TempDir dir_;
 };
 

@@ -66,36 +66,16 @@ TEST(SonFenetre, ToneIsASquareWaveOfTheSpeakersFrequencyForItsTicks) {
 
 class SonPeripherique : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const char* v :
-             {"SDL_AUDIODRIVER", "PULSE_SERVER", "XDG_RUNTIME_DIR", "SDL_DISKAUDIOFILE"}) {
-            const char* avant = std::getenv(v);
-            sauve_.push_back({v, avant ? std::string(avant) : std::string(), avant != nullptr});
-            unsetenv(v);
-        }
-        plat::windowAudioClose();
-    }
-    void TearDown() override {
-        plat::windowAudioClose();
-        for (const Sauve& s : sauve_) {
-            if (s.la)
-                setenv(s.nom, s.valeur.c_str(), 1);
-            else
-                unsetenv(s.nom);
-        }
-    }
+    void SetUp() override { plat::windowAudioClose(); }
+    void TearDown() override { plat::windowAudioClose(); }
     // The bytes queued by a beep of one second at 1 kHz.
     static unsigned uneSeconde() {
         return unsigned(plat::windowTone(1193, 18).size() * sizeof(int16_t));
     }
 
   private:
-    struct Sauve {
-        const char* nom;
-        std::string valeur;
-        bool la;
-    };
-    std::vector<Sauve> sauve_;
+    vektest::SavedEnv env_{"SDL_AUDIODRIVER", "PULSE_SERVER", "XDG_RUNTIME_DIR",
+                           "SDL_DISKAUDIOFILE"};
     vektest::TempDir dir_;
 };
 

@@ -36,4 +36,21 @@ std::string TempDir::read(const std::string& name) const {
     return s.str();
 }
 
+SavedEnv::SavedEnv(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const char* before = std::getenv(name);
+        saved_.push_back({name, before ? before : "", before != nullptr});
+        unsetenv(name);
+    }
+}
+
+SavedEnv::~SavedEnv() {
+    for (const Saved& s : saved_) {
+        if (s.set)
+            setenv(s.name, s.value.c_str(), 1);
+        else
+            unsetenv(s.name);
+    }
+}
+
 } // namespace vektest

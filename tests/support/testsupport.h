@@ -1,7 +1,9 @@
 // Shared test support: a fresh temporary folder as the current directory for a test.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace vektest {
 
@@ -21,6 +23,24 @@ class TempDir {
   private:
     std::string path_;
     std::string previous_;
+};
+
+// Saves the environment variables named and unsets them for the object's lifetime, then puts
+// back what was there before (unset again those that were not set).
+class SavedEnv {
+  public:
+    explicit SavedEnv(std::initializer_list<const char*> names);
+    ~SavedEnv();
+    SavedEnv(const SavedEnv&) = delete;
+    SavedEnv& operator=(const SavedEnv&) = delete;
+
+  private:
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved_;
 };
 
 } // namespace vektest
