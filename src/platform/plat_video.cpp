@@ -161,11 +161,12 @@ FILE* ouvrirImage(const char* path) {
     return f;
 }
 
-bool fermerImage(FILE* f) {
+// Cuts a longer old file to what was written: 'ouvert' is the file as it was opened, its size the
+// old one, and 'fichier' says whether it is a regular file (nothing else is cut).
+bool fermerImage(FILE* f, bool fichier, const struct stat& ouvert) {
     bool ok = std::fflush(f) == 0;
     const long ecrit = std::ftell(f);
-    struct stat st;
-    if (ok && ecrit >= 0 && fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > ecrit)
+    if (ok && ecrit >= 0 && fichier && ouvert.st_size > ecrit)
         ok = ftruncate(fileno(f), ecrit) == 0;
     return std::fclose(f) == 0 && ok;
 }
@@ -246,7 +247,7 @@ bool videoScreenshot(const char* path) {
               ecrireMorceau(f, "PLTE", &palette[0][0], sizeof palette) &&
               ecrireMorceau(f, "IDAT", donnees.get(), uint32_t(taille)) &&
               ecrireMorceau(f, "IEND", nullptr, 0);
-    ok = fermerImage(f) && ok;
+    ok = fermerImage(f, fichier, ouvert) && ok;
     if (!ok && fichier) std::remove(path);
     return ok;
 }
