@@ -22,6 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Sets a setting's variable to the value of a case, or unsets it for a null value.
+void reglerVariable(const char* nom, const char* valeur) {
+    if (valeur)
+        setenv(nom, valeur, 1);
+    else
+        unsetenv(nom);
+}
+
 class Limites : public ::testing::Test {
   protected:
     static size_t descripteursOuverts() {
@@ -226,10 +234,7 @@ TEST_F(Reglages, DosMemorySizeIsBoundedAndAnythingElseIsTheDefault) {
         SCOPED_TRACE(c.valeur ? c.valeur : "(unset)");
         EXPECT_EXIT(
             {
-                if (c.valeur)
-                    setenv("VEK_MEMOIRE_DOS", c.valeur, 1);
-                else
-                    unsetenv("VEK_MEMOIRE_DOS");
+                reglerVariable("VEK_MEMOIRE_DOS", c.valeur);
                 const uint32_t n = plat::dosLargestFreeParagraphs();
                 std::fprintf(stderr, "largest %u\n", n);
                 std::exit(n == c.plusGrand ? 0 : 1);
@@ -250,10 +255,7 @@ TEST_F(Reglages, ClockSettingNamesTheVirtualOrTheRealClock) {
         SCOPED_TRACE(c.valeur ? c.valeur : "(unset)");
         EXPECT_EXIT(
             {
-                if (c.valeur)
-                    setenv("VEK_HORLOGE", c.valeur, 1);
-                else
-                    unsetenv("VEK_HORLOGE");
+                reglerVariable("VEK_HORLOGE", c.valeur);
                 setenv("VEK_AFFICHAGE", "headless", 1);
                 // The virtual clock moves only when told; the real one never goes back.
                 const uint32_t t = plat::clockTicks();
@@ -280,10 +282,7 @@ TEST_F(Reglages, AdapterSettingNamesTheAdapter) {
         SCOPED_TRACE(c.valeur ? c.valeur : "(unset)");
         EXPECT_EXIT(
             {
-                if (c.valeur)
-                    setenv("VEK_ADAPTATEUR", c.valeur, 1);
-                else
-                    unsetenv("VEK_ADAPTATEUR");
+                reglerVariable("VEK_ADAPTATEUR", c.valeur);
                 std::exit(plat::videoAdapter() == c.adaptateur ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
