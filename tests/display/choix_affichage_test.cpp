@@ -17,6 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The calls of a module that is created, given the fixture's title and scale, and opened.
+constexpr const char* kOuvert = "create;title Essai;scale 0;open;";
+
 class ChoixAffichage : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -69,8 +72,7 @@ TEST_F(ChoixAffichage, EachNameOfTheListIsTriedUntilOneOpens) {
         const char* erreurs; // standard error, "%D" for the data folder
         const char* appels;
     } const cas[] = {
-        {"the module opens", "sdl", VEK_AFFICHAGE_ESSAI, "", "essai", "",
-         "create;title Essai;scale 0;open;"},
+        {"the module opens", "sdl", VEK_AFFICHAGE_ESSAI, "", "essai", "", kOuvert},
         {"no module file", "sdl", nullptr, "", "headless",
          "vek: display backend 'sdl' unavailable: %D/affichage_sdl.so cannot be opened\n", ""},
         {"a module without the entry", "sdl", VEK_AUTRE_MODULE, "", "headless",
@@ -82,22 +84,19 @@ TEST_F(ChoixAffichage, EachNameOfTheListIsTriedUntilOneOpens) {
          "version of the kernel\n",
          "create;"},
         {"a module that cannot start", "sdl", VEK_AFFICHAGE_ESSAI, "echec", "headless",
-         "vek: display backend 'sdl' cannot start here\n", "create;title Essai;scale 0;open;"},
+         "vek: display backend 'sdl' cannot start here\n", kOuvert},
         {"an unknown name first", "inconnu,sdl", VEK_AFFICHAGE_ESSAI, "", "essai",
-         "vek: display backend 'inconnu' unavailable: no backend of that name\n",
-         "create;title Essai;scale 0;open;"},
+         "vek: display backend 'inconnu' unavailable: no backend of that name\n", kOuvert},
         {"a missing module first", "web,sdl", VEK_AFFICHAGE_ESSAI, "", "essai",
-         "vek: display backend 'web' unavailable: %D/affichage_web.so cannot be opened\n",
-         "create;title Essai;scale 0;open;"},
+         "vek: display backend 'web' unavailable: %D/affichage_web.so cannot be opened\n", kOuvert},
         {"an empty name first", ",sdl,", VEK_AFFICHAGE_ESSAI, "", "essai",
-         "vek: display backend '' unavailable: no backend of that name\n",
-         "create;title Essai;scale 0;open;"},
+         "vek: display backend '' unavailable: no backend of that name\n", kOuvert},
         {"headless ends the list", "inconnu,headless,sdl", VEK_AFFICHAGE_ESSAI, "", "headless",
          "vek: display backend 'inconnu' unavailable: no backend of that name\n", ""},
         {"every name fails", "sdl,web", VEK_AFFICHAGE_ESSAI, "echec", "headless",
          "vek: display backend 'sdl' cannot start here\n"
          "vek: display backend 'web' unavailable: %D/affichage_web.so cannot be opened\n",
-         "create;title Essai;scale 0;open;"},
+         kOuvert},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.quoi);
@@ -141,11 +140,9 @@ TEST_F(ChoixAffichage, WithoutAListTheWindowIsTriedQuietlyWhenADisplayIsThere) {
     } const cas[] = {
         {"no display", nullptr, nullptr, true, "", "headless", ""},
         {"empty display names", "", "", true, "", "headless", ""},
-        {"an X display", ":99", nullptr, true, "", "essai", "create;title Essai;scale 0;open;"},
-        {"a Wayland display", "", "wayland-9", true, "", "essai",
-         "create;title Essai;scale 0;open;"},
-        {"the window cannot start", ":99", nullptr, true, "echec", "headless",
-         "create;title Essai;scale 0;open;"},
+        {"an X display", ":99", nullptr, true, "", "essai", kOuvert},
+        {"a Wayland display", "", "wayland-9", true, "", "essai", kOuvert},
+        {"the window cannot start", ":99", nullptr, true, "echec", "headless", kOuvert},
         {"no module", ":99", nullptr, false, "", "headless", ""},
     };
     for (const Cas& c : cas) {
