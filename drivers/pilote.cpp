@@ -84,21 +84,36 @@ constexpr size_t kTailleMemset = 4096;
 void* (*volatile const gMemset)(void*, int, size_t) = std::memset;
 
 // Sets n bytes of 'lignes' rows 'pas' bytes apart to 'octet'. The width is the same for every
-// row, so the way of storing is chosen once for the block: short rows take two overlapping
-// stores; longer ones an unaligned store at each end and aligned 32-byte stores between them, as
-// a store that straddles two cache lines costs two (rows start on any byte column).
+// row, so the way of storing is chosen once for the block: rows up to 64 bytes take two
+// overlapping stores; longer ones an unaligned store at each end and aligned 32-byte stores
+// between them, as a store that straddles two cache lines costs two (rows start on any byte
+// column). The aligned stores go four a turn: one a turn, the loop's count and branch held them
+// back (a full-screen block took a fifth longer). The narrow tall blocks of window edges are
+// faster without the loop at all.
 VEK_CLONE_AVX2 void remplirOctets(uint8_t* p, size_t pas, int lignes, uint8_t octet, size_t n) {
     if (n >= kTailleMemset) {
         for (; lignes > 0; --lignes, p += pas) gMemset(p, octet, n);
-    } else if (n >= 32) {
+    } else if (n > 64) {
         const Bloc v = Bloc{} + octet;
         for (; lignes > 0; --lignes, p += pas) {
             uint8_t* const fin = p + n - 32;
             poser(p, v);
             const uintptr_t suivant = (reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t(31);
             auto q = reinterpret_cast<uint8_t*>(suivant);
+            for (; q + 96 < fin; q += 128) {
+                poser(q, v);
+                poser(q + 32, v);
+                poser(q + 64, v);
+                poser(q + 96, v);
+            }
             for (; q < fin; q += 32) poser(q, v);
             poser(fin, v);
+        }
+    } else if (n >= 32) {
+        const Bloc v = Bloc{} + octet;
+        for (; lignes > 0; --lignes, p += pas) {
+            poser(p, v);
+            poser(p + n - 32, v);
         }
     } else if (n >= 16) {
         const Demi v = Demi{} + octet;
