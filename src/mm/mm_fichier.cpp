@@ -60,10 +60,29 @@ bool ecrire(uint16_t pageFichier, const uint8_t* octets, uint32_t nombre, uint32
                                    position(pageFichier), &erreur) == long(longueur);
 }
 
-// The pages of an object: its 'nombre' bytes, then zeros to the end of its last page (the
-// reserve written ahead holds nothing that is read back).
+// True when the 'longueur' bytes from 'octets' lie in the used part of working memory: the
+// object's own bytes and the blocks behind it, all of them bytes the MM has set.
+bool dansLeTas(const uint8_t* octets, uint32_t longueur) {
+    const MmEtat& e = MMETAT();
+    const uintptr_t debut = reinterpret_cast<uintptr_t>(e.travail);
+    const uintptr_t ici = reinterpret_cast<uintptr_t>(octets);
+    return e.travail != nullptr && ici >= debut && ici - debut + longueur <= e.utilise;
+}
+
+// The pages of an object in one write: its 'nombre' bytes, then up to the end of its last page
+// what follows them in working memory when that is still the used heap (the next block, which no
+// read brings back, as the reserve written ahead), else zeros. A single buffer is the cheaper
+// system call, and most objects have another behind them.
 int ecrirePages(uint16_t pageFichier, const uint8_t* octets, uint16_t nombre) {
-    if (!ecrire(pageFichier, octets, nombre, uint32_t(mmPagesPour(nombre)) * kMmPage)) return 1;
+    const uint32_t longueur = uint32_t(mmPagesPour(nombre)) * kMmPage;
+    if (dansLeTas(octets, longueur)) {
+        int erreur = 0;
+        if (plat::fileWriteAt(MMETAT().fichier, octets, longueur, position(pageFichier), &erreur) !=
+            long(longueur))
+            return 1;
+    } else if (!ecrire(pageFichier, octets, nombre, longueur)) {
+        return 1;
+    }
     for (uint32_t k = 0; k * kMmPage < nombre; ++k) {
         const uint32_t debut = k * kMmPage;
         finNonNul[pageFichier + k] =
@@ -136,6 +155,6 @@ int mmTransfert(MmSens sens, uint8_t* adresse, uint16_t page, uint16_t nombre) {
         if (p + 9 > derniere && !ecrire(uint16_t(p + 9), nullptr, 0, kMmPage)) return 1;
         e.hauteFichier = uint16_t(p + 10);
     }
-    // Pages are written whole, without reading past the object's bytes.
+    // Pages are written whole.
     return ecrirePages(premiere, adresse, nombre);
 }

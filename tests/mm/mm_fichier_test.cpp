@@ -245,6 +245,34 @@ TEST_F(MmFichier, AReloadIsOneFileOperationWithoutASeek) {
     EXPECT_TRUE(intact(a, 4));
 }
 
+// An object's pages go out in one write of whole pages. What completes its last page is taken
+// from the blocks behind it in working memory, or is zeros when it is the last block: the free
+// part of working memory (whatever was left there) never reaches the file.
+TEST_F(MmFichier, ASwapOutIsOneWriteOfWholePagesThatNeverTakesTheFreePart) {
+    ASSERT_TRUE(ini(20000, 0, 50));
+    int16_t a = mmcre(2500, 0);
+    int16_t b = mmcre(3000, 0);
+    remplir(a, 1);
+    remplir(b, 2);
+    MmEtat& e = MMETAT();
+    std::memset(e.travail + e.utilise, 0xEE, size_t(e.capacite - e.utilise));
+    plat::faultClear();
+    ASSERT_EQ(mm1('s', a, 0), 1); // b behind it: file pages 0 to 2, after the reservation
+    EXPECT_EQ(plat::faultOperationCount(), 2);
+    plat::faultClear();
+    ASSERT_EQ(mm1('s', b, 0), 1); // the last block: pages 3 to 5
+    EXPECT_EQ(plat::faultOperationCount(), 1);
+    std::ifstream f("MM.TMP", std::ios::binary);
+    const std::string octets((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GE(octets.size(), 6u * 1024);
+    EXPECT_EQ(octets.substr(3 * 1024 + 3000, 72), std::string(72, '\0'));
+    ASSERT_EQ(mm1('u', b, 0), 1);
+    ASSERT_EQ(mm1('u', a, 0), 1);
+    EXPECT_TRUE(intact(a, 1));
+    EXPECT_TRUE(intact(b, 2));
+    EXPECT_TRUE(coherent());
+}
+
 // A second process that starts its own MM in the same folder while this one runs.
 [[noreturn]] void autreCopie() {
     // The child inherits this MM's state: forget it without touching its blocks or its file.
@@ -290,18 +318,23 @@ TEST_F(MmFichier, TheLockLastsAsLongAsTheMm) {
 // failing in turn.
 class MmPanne : public MmTest {
   protected:
-    void preparer() {
+    // 'victimeDevant': the victim is created first, so that another block follows it in working
+    // memory (its pages then go out straight from the heap); else it is the last block.
+    void preparer(bool victimeDevant = false) {
         MMFERMER();
         ASSERT_TRUE(ini(16000, 2, 100));
-        mmdebut();
-        garde = mmcre(3000, 0);
-        remplir(garde, 7);
-        mmfin();
-        mmdebut();
-        victime = mmcre(5000, 0);
-        remplir(victime, 8);
-        ASSERT_EQ(mmsto(victime), 1);
-        mmfin();
+        for (int k = 0; k < 2; ++k) {
+            mmdebut();
+            if ((k == 0) == victimeDevant) {
+                victime = mmcre(5000, 0);
+                remplir(victime, 8);
+                ASSERT_EQ(mmsto(victime), 1);
+            } else {
+                garde = mmcre(3000, 0);
+                remplir(garde, 7);
+            }
+            mmfin();
+        }
         mmdebut();
         ASSERT_EQ(mmuti(garde), 1);
     }
@@ -310,22 +343,25 @@ class MmPanne : public MmTest {
 };
 
 TEST_F(MmPanne, AWriteFailingInTheMiddleOfASwapOutLosesNothing) {
-    preparer();
-    plat::faultClear();
-    ASSERT_EQ(mm1('s', victime, 0), 1);
-    int operations = plat::faultOperationCount();
-    ASSERT_GE(operations, 2); // the reservation and the pages
-    for (int k = 1; k <= operations; ++k) {
-        preparer();
-        plat::faultInject(k, plat::FaultKind::IoError, false);
-        // Room for 9000 bytes needs the victim out.
-        EXPECT_EQ(mmcre(9000, 0), 0) << k;
-        EXPECT_EQ(mmCodeErreur(), 10) << k;
-        EXPECT_TRUE(mmBloque()) << k;
-        EXPECT_TRUE(intact(victime, 8)) << k;
-        EXPECT_TRUE(intact(garde, 7)) << k;
-        EXPECT_TRUE(coherent()) << k;
-        EXPECT_EQ(mmuti(garde), 0) << k; // blocked: every object access fails
+    for (bool victimeDevant : {false, true}) {
+        SCOPED_TRACE(victimeDevant ? "a block behind the victim" : "the victim last in the heap");
+        preparer(victimeDevant);
+        plat::faultClear();
+        ASSERT_EQ(mm1('s', victime, 0), 1);
+        int operations = plat::faultOperationCount();
+        ASSERT_GE(operations, 2); // the reservation and the pages
+        for (int k = 1; k <= operations; ++k) {
+            preparer(victimeDevant);
+            plat::faultInject(k, plat::FaultKind::IoError, false);
+            // Room for 9000 bytes needs the victim out.
+            EXPECT_EQ(mmcre(9000, 0), 0) << k;
+            EXPECT_EQ(mmCodeErreur(), 10) << k;
+            EXPECT_TRUE(mmBloque()) << k;
+            EXPECT_TRUE(intact(victime, 8)) << k;
+            EXPECT_TRUE(intact(garde, 7)) << k;
+            EXPECT_TRUE(coherent()) << k;
+            EXPECT_EQ(mmuti(garde), 0) << k; // blocked: every object access fails
+        }
     }
     EXPECT_NE(journal().find("MM: Erreur 10 = Erreur fichier (mm1, 's')\r\n"
                              "MM: Erreur 10 = Erreur fichier (mmFairePlace, echec anormal du "
