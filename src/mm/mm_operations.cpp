@@ -121,25 +121,62 @@ namespace {
 
 // The object to swap out: of those in working memory and not protected, the lowest usage count,
 // then the smaller size, then the lower number (0: none). 'possible' receives the free room plus
-// what swapping out all of them would give.
-int16_t choisirVictime(const std::bitset<kMmObjets>& protege, int32_t* possible) {
-    const MmEtat& e = MMETAT();
-    const uint8_t* comptes = static_cast<const uint8_t*>(mmAdresses[e.tnu]);
-    int32_t place = int32_t(e.capacite) - int32_t(e.utilise) - 2;
-    int16_t victime = 0;
-    uint16_t compte = 0;
-    for (int16_t n = 1; n < kMmObjets; ++n) {
-        if (!mmEnTravail(n) || protege.test(size_t(n))) continue;
-        place += e.taille[n] + 2;
-        uint16_t c = mmLire16(comptes + size_t(n) * 2);
-        if (victime == 0 || c < compte || (c == compte && e.taille[n] < e.taille[victime])) {
-            victime = n;
-            compte = c;
+// what swapping out all of them would give. The objects in working memory are the blocks of the
+// heap, which are few: they are walked by their headers rather than all 200 numbers looked at. A
+// header that does not name its own block (a caller wrote over it) sends the choice back to the
+// numbers.
+class Choix {
+  public:
+    explicit Choix(const std::bitset<kMmObjets>& protege) : protege_(protege) {}
+
+    int16_t victime(int32_t* possible) {
+        const MmEtat& e = MMETAT();
+        if (!parLeTas(e)) {
+            recommencer(e);
+            for (int16_t n = 1; n < kMmObjets; ++n)
+                if (mmEnTravail(n)) examiner(e, n);
         }
+        *possible = place_;
+        return victime_;
     }
-    *possible = place;
-    return victime;
-}
+
+  private:
+    bool parLeTas(const MmEtat& e) {
+        recommencer(e);
+        for (uint32_t pos = 0; pos < e.utilise;) {
+            if (pos + 2 > e.utilise) return false;
+            const int16_t n = int16_t(mmLire16(e.travail + pos));
+            if (!mmNumeroValide(n) || mmAdresses[n] != e.travail + pos + 2) return false;
+            examiner(e, n);
+            pos += 2u + e.taille[n];
+        }
+        return true;
+    }
+
+    void recommencer(const MmEtat& e) {
+        comptes_ = static_cast<const uint8_t*>(mmAdresses[e.tnu]);
+        place_ = int32_t(e.capacite) - int32_t(e.utilise) - 2;
+        victime_ = 0;
+        compte_ = 0;
+    }
+
+    void examiner(const MmEtat& e, int16_t n) {
+        if (protege_.test(size_t(n))) return;
+        place_ += e.taille[n] + 2;
+        const uint16_t c = mmLire16(comptes_ + size_t(n) * 2);
+        if (victime_ != 0 && (c > compte_ || (c == compte_ && e.taille[n] > e.taille[victime_]) ||
+                              (c == compte_ && e.taille[n] == e.taille[victime_] && n > victime_)))
+            return;
+        victime_ = n;
+        compte_ = c;
+    }
+
+    const std::bitset<kMmObjets>& protege_;
+    const uint8_t* comptes_ = nullptr;
+    int32_t place_ = 0;
+    int16_t victime_ = 0;
+    uint16_t compte_ = 0;
+};
 
 } // namespace
 
@@ -156,7 +193,8 @@ int16_t mmFairePlace(uint16_t octets) {
     }
     // When even evicting every candidate would not make room, nothing is swapped out in vain.
     int32_t possible = 0;
-    int16_t victime = choisirVictime(protege, &possible);
+    Choix choix(protege);
+    int16_t victime = choix.victime(&possible);
     if (possible < int32_t(octets)) return 0;
     for (;;) {
         if (victime == 0) return 0;
@@ -165,7 +203,7 @@ int16_t mmFairePlace(uint16_t octets) {
             return 0;
         }
         if (mmTravail('p', 0, 0) >= octets) return 1;
-        victime = choisirVictime(protege, &possible);
+        victime = choix.victime(&possible);
     }
 }
 

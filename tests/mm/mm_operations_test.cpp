@@ -2,6 +2,9 @@
 // the failures that block the MM.
 #include <cstdio>
 #include <functional>
+#include <random>
+#include <tuple>
+#include <vector>
 
 #include "mm_fixture.h"
 
@@ -81,6 +84,59 @@ TEST_F(MmOperations, EvictionTakesLowCountsThenSmallSizesThenLowNumbers) {
         mmfin();
     }
     EXPECT_TRUE(coherent());
+}
+
+// The same rule when the heap holds its blocks in another order than their numbers (reloads put
+// them at the end), over random counts, sizes and protected objects; and when a header in the heap
+// was written over, so that the blocks cannot be walked.
+TEST_F(MmOperations, TheVictimFollowsTheRuleWhateverTheOrderOfTheHeap) {
+    std::mt19937 alea(15);
+    auto tirer = [&](int bas, int haut) {
+        return std::uniform_int_distribution<int>(bas, haut)(alea);
+    };
+    for (int essai = 0; essai < 200; ++essai) {
+        SCOPED_TRACE(essai);
+        const bool enTeteAbime = essai % 4 == 3;
+        MMFERMER();
+        ASSERT_TRUE(ini(20000, 0, 200));
+        std::vector<int16_t> objets;
+        for (int k = 0; k < 8; ++k) objets.push_back(libre(uint16_t(tirer(1, 3) * 500)));
+        // Uses in random order: counts from 0 to 3, and the reloads shuffle the heap.
+        for (int k = 0; k < 12; ++k) {
+            mmdebut();
+            ASSERT_EQ(mmuti(objets[size_t(tirer(0, 7))]), 1);
+            mmfin();
+        }
+        mmdebut();
+        for (int16_t n : objets)
+            if (adr(n) != nullptr && tirer(0, 3) == 0) ASSERT_EQ(mmuti(n), 1);
+        int16_t attendu = 0;
+        for (int16_t n : objets) {
+            if (adr(n) == nullptr || mmPile_Chercher(n) >= 0) continue;
+            auto cle = [](int16_t m) {
+                return std::make_tuple(mmTNU_Lire(m), MMETAT().taille[m], m);
+            };
+            if (attendu == 0 || cle(n) < cle(attendu)) attendu = n;
+        }
+        if (attendu == 0) {
+            mmfin();
+            continue;
+        }
+        // The TAO's block comes first: writing over its header leaves the others movable.
+        uint8_t* tete = MMETAT().travail;
+        const uint16_t vrai = mmLire16(tete);
+        if (enTeteAbime) mmEcrire16(tete, 0xBEEF);
+        std::vector<int16_t> presents;
+        for (int16_t n : objets)
+            if (adr(n) != nullptr) presents.push_back(n);
+        ASSERT_EQ(mmFairePlace(uint16_t(mmTravail('p', 0, 0) + 1)), 1);
+        mmEcrire16(tete, vrai);
+        for (int16_t n : presents)
+            EXPECT_EQ(adr(n) == nullptr, n == attendu)
+                << "object " << n << ", expected " << attendu;
+        EXPECT_TRUE(coherent());
+        mmfin();
+    }
 }
 
 TEST_F(MmOperations, NoRoomFailsWithoutEvictingInVain) {
@@ -304,14 +360,14 @@ TEST_F(MmOperations, OwnFailuresAreAlwaysShownAndSomeBlock) {
         bool bloque;
     };
     const Cas cas[] = {
-        {"m on a swapped-out object", [](int16_t d, int16_t) { return int(mm1('m', d, 0)); }, 1,
-         12, "MM: Erreur 12 = Objet en m\x82moire secondaire (mm1, 'm')\r\n", false},
+        {"m on a swapped-out object", [](int16_t d, int16_t) { return int(mm1('m', d, 0)); }, 1, 12,
+         "MM: Erreur 12 = Objet en m\x82moire secondaire (mm1, 'm')\r\n", false},
         {"r on a swapped-out object", [](int16_t d, int16_t) { return int(mm1('r', d, 10)); }, 0,
          12, "", false},
         {"mmrea to size 0", [](int16_t, int16_t i) { return int(mmrea(i, 0)); }, 0, 4,
          "MM: Erreur 4 = Taille incorrecte (mmrea, echec anormal du mm1('r'...))\r\n", false},
-        {"mmrea beyond working memory", [](int16_t, int16_t i) { return int(mmrea(i, 30000)); },
-         0, 5, "", false},
+        {"mmrea beyond working memory", [](int16_t, int16_t i) { return int(mmrea(i, 30000)); }, 0,
+         5, "", false},
         {"mmuti of what cannot fit",
          [](int16_t d, int16_t i) {
              mmrea(i, 15000);
