@@ -20,9 +20,15 @@ uint16_t dernierNonNul(const uint8_t* page, uint32_t longueur) {
     uint32_t i = longueur;
     // 32 bytes at a time while they are all zero (a page of zeros is common: new objects), then
     // byte by byte.
-    for (uint64_t mots[4]; i >= sizeof mots; i -= sizeof mots) {
-        std::memcpy(mots, page + i - sizeof mots, sizeof mots);
-        if ((mots[0] | mots[1] | mots[2] | mots[3]) != 0) break;
+    for (; i >= 32; i -= 32) {
+        // Four separate word loads: one copy of the 32 bytes into an array would be read back in
+        // halves of what was stored, which the processor cannot forward.
+        uint64_t a, b, c, d;
+        std::memcpy(&a, page + i - 32, 8);
+        std::memcpy(&b, page + i - 24, 8);
+        std::memcpy(&c, page + i - 16, 8);
+        std::memcpy(&d, page + i - 8, 8);
+        if ((a | b | c | d) != 0) break;
     }
     while (i > 0 && page[i - 1] == 0) --i;
     return uint16_t(i);
