@@ -2,6 +2,7 @@
 #include "screens/objects.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -212,57 +213,61 @@ void CHAAFF(const void* enregistrement, uint8_t fond) {
     }
 }
 
-bool CHACELLULES(const uint8_t* r, size_t reste, ChaCellules* cellules) {
-    *cellules = ChaCellules{};
-    if (reste < kChaCadreMin || CHAMOT(r + kChaOffLongueur) < kChaCadreMin) return false;
+namespace {
+
+// How far the drawing of a record reaches from its frame, by type letter.
+enum class Portee : uint8_t {
+    Rien,    // nothing is drawn for the record
+    Cadre,   // its frame
+    Fenetre, // the window's area: its position words are thousandths of the screen
+    Texte,   // one row; without a width the text runs to its end
+    Bouton,  // placed in byte-wide cells, as AFFBOUTON does
+    Article, // the icon (two columns) and the label, on the middle row
+    Saisie,  // framed in three rows from a height of 3, else one row
+};
+constexpr std::array<Portee, 256> kPortees = [] {
+    std::array<Portee, 256> t{};
+    for (uint8_t type : {kChaPave, kChaCadre, kChaPoignee, kChaListe, kChaImage, kChaZone})
+        t[type] = Portee::Cadre;
+    t[kChaFenetre] = Portee::Fenetre;
+    t[kChaTexte] = Portee::Texte;
+    t[kChaBouton] = Portee::Bouton;
+    t[kChaCase] = t[kChaChoix] = Portee::Article;
+    t[kChaSaisie] = Portee::Saisie;
+    return t;
+}();
+
+} // namespace
+
+ChaCellules CHACELLULES(const uint8_t* r, size_t reste) {
+    if (reste < kChaCadreMin || CHAMOT(r + kChaOffLongueur) < kChaCadreMin) return {};
     const int32_t colonne = int16_t(CHAMOT(r + kChaOffColonne)), ligne = int16_t(CHAMOT(r + kChaOffLigne));
     const int32_t largeur = int16_t(CHAMOT(r + kChaOffLargeur)), hauteur = int16_t(CHAMOT(r + kChaOffHauteur));
     // Far-off or empty frames are left to the drawing itself: its 16-bit sums may wrap, and
     // reversed bounds are ordered by the clipping.
     constexpr int32_t kLoin = 4096;
-    for (int32_t v : {colonne, ligne, largeur, hauteur})
-        if (v < -kLoin || v > kLoin) return false;
+    auto loin = [](int32_t v) { return uint32_t(v + kLoin) > uint32_t(2 * kLoin); };
+    if (loin(colonne) | loin(ligne) | loin(largeur) | loin(hauteur)) return {};
+    constexpr ChaCellules kRien{0, 0, -1, -1};
+    const Portee portee = kPortees[r[0]];
+    if (portee == Portee::Rien || (portee == Portee::Saisie && largeur > 80)) return kRien;
     int32_t c0 = affOrigine.gauche + colonne, r0 = affOrigine.premiere + ligne;
-    int32_t c1 = c0 + largeur - 1, r1 = r0 + hauteur - 1;
-    switch (r[0]) {
-    case kChaFenetre: // the window's area: its position words are thousandths of the screen
+    if (portee == Portee::Fenetre) {
         c0 = affOrigine.gauche;
         r0 = affOrigine.premiere;
-        c1 = c0 + largeur - 1;
-        r1 = r0 + hauteur - 1;
-        break;
-    case kChaPave:
-    case kChaCadre:
-    case kChaPoignee:
-    case kChaListe:
-    case kChaImage:
-    case kChaZone:
-        break;
-    case kChaTexte: // one row; without a width the text runs to its end
-        r1 = r0;
-        if (largeur < 1) c1 = INT16_MAX;
-        break;
-    case kChaBouton: // placed in byte-wide cells, as AFFBOUTON does
+    }
+    if (portee == Portee::Bouton) {
         c0 = uint8_t(c0);
         r0 = uint8_t(r0);
-        c1 = c0 + largeur - 1;
-        r1 = r0 + hauteur - 1;
-        break;
-    case kChaCase:
-    case kChaChoix: // the icon (two columns) and the label, on the middle row
-        r0 = r1 = affOrigine.premiere + ligne + hauteur / 2;
-        c1 = c0 + std::max<int32_t>(largeur, 2) - 1;
-        break;
-    case kChaSaisie: // framed in three rows from a height of 3, else one row
-        if (largeur > 80) return true;
-        r1 = hauteur >= 3 ? r0 + 2 : r0;
-        break;
-    default:
-        return true; // nothing is drawn for other records
     }
-    if (c1 < c0 || r1 < r0) return false;
-    *cellules = ChaCellules{c0, r0, c1, r1};
-    return true;
+    if (portee == Portee::Article) r0 += hauteur / 2;
+    int32_t c1 = c0 + (portee == Portee::Article ? std::max<int32_t>(largeur, 2) : largeur) - 1;
+    int32_t r1 = r0 + hauteur - 1;
+    if (portee == Portee::Texte || portee == Portee::Article) r1 = r0;
+    if (portee == Portee::Texte && largeur < 1) c1 = INT16_MAX;
+    if (portee == Portee::Saisie) r1 = hauteur >= 3 ? r0 + 2 : r0;
+    if (c1 < c0 || r1 < r0) return {};
+    return {int16_t(c0), int16_t(r0), int16_t(c1), int16_t(r1)};
 }
 
 // ---- Lists --------------------------------------------------------------------------------------

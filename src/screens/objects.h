@@ -36,13 +36,16 @@ int16_t CHACHERCHERARR(int16_t ecran, int16_t debut, const ChaCriteres& criteres
 // Draws the object relative to the current window origin; pictures and zones are drawn by ECRAFFBM.
 void CHAAFF(const void* enregistrement, uint8_t fond);
 // The absolute cells (for the current window origin) that the drawing of a record can reach, read
-// from its frame words without decoding it: pixels outside them are never touched. False when
-// they cannot be bounded that way (the object may draw anywhere); an empty rectangle (c1 < c0)
-// when the record draws nothing. 'reste' is the number of bytes readable from the record.
+// from its frame words without decoding it: pixels outside them are never touched. Not bounded
+// when they cannot be bounded that way (the object may draw anywhere); the rectangle is empty
+// (c1 < c0) when the record draws nothing. 'reste' is the number of bytes readable from the
+// record. Eight bytes, handed back in a register.
 struct ChaCellules {
-    int32_t c0 = 0, r0 = 0, c1 = -1, r1 = -1;
+    static constexpr int16_t kPartout = INT16_MIN; // c0 of a record that is not bounded
+    int16_t c0 = kPartout, r0 = 0, c1 = -1, r1 = -1;
+    bool bornee() const { return c0 != kPartout; }
 };
-bool CHACELLULES(const uint8_t* enregistrement, size_t reste, ChaCellules* cellules);
+ChaCellules CHACELLULES(const uint8_t* enregistrement, size_t reste);
 
 // ---- Lists --------------------------------------------------------------------------------------
 // Content object of a list of width w and n rows: n rows of w + 2 bytes, byte 0 the row's

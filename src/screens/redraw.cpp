@@ -92,6 +92,13 @@ int32_t aire(const Rect& a) { return vide(a) ? 0 : (a.c1 - a.c0 + 1) * (a.r1 - a
 void zone(const Rect& a) {
     AFFZONE(int16_t(a.c0), int16_t(a.c1), int16_t(a.r0), int16_t(a.r1));
 }
+// The same, left out when the clip window is that rectangle already (the parts of a window that
+// meet one owned rectangle follow each other); the rectangle lies on the screen.
+void zoneSiAutre(const Rect& a) {
+    if (affZone.colonne0 != a.c0 || affZone.colonne1 != a.c1 || affZone.ligne0 != a.r0 ||
+        affZone.ligne1 != a.r1)
+        zone(a);
+}
 
 // A rectangle of cells of the area and the window entry that owns it.
 struct Possede {
@@ -120,11 +127,13 @@ int32_t finDeSuite(const uint8_t* ligne, int32_t debut, int32_t largeur) {
 // each row is cut into runs of one owner; a run with the columns and the owner of a rectangle
 // open on the row above extends it, any other run opens one. The rectangles are disjoint and
 // cover the map; they are sorted by window, then from the top left.
+// 'ouverts' and 'suite' are working lists.
 void rectanglesCarte(const uint8_t* carte, int16_t x0, int16_t y0, int16_t w, int16_t h,
-                     std::vector<Possede>& sortie) {
+                     std::vector<Possede>& sortie, std::vector<Possede>& ouverts,
+                     std::vector<Possede>& suite) {
     sortie.clear();
+    ouverts.clear();
     // A row has at most one run per column.
-    std::vector<Possede> ouverts, suite;
     ouverts.reserve(size_t(w));
     suite.reserve(size_t(w));
     for (int32_t y = 0; y < h; ++y) {
@@ -161,11 +170,13 @@ void rectanglesCarte(const uint8_t* carte, int16_t x0, int16_t y0, int16_t w, in
 }
 
 // Draws one part of a window (the title bar, an object) whose drawing stays inside 'etendue',
-// clipped to the cells of it the window owns. Where the window owns every cell of the bounding
-// box of those cells, the part is drawn once clipped to that box; otherwise once per owned
-// rectangle it meets. A part that meets none of them is not drawn at all.
+// clipped to the cells of it the window owns. A part that meets one owned rectangle is drawn once
+// clipped to that rectangle, as the whole window would be. One that meets several is drawn once
+// clipped to the bounding box of what it meets of them when the window owns all of that box,
+// otherwise once per rectangle. A part that meets none of them is not drawn at all.
 template <class Dessin> void dessinerDans(const std::vector<Rect>& rects, Rect etendue, Dessin dessin) {
     Rect boite{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    const Rect* seul = nullptr;
     int32_t couvert = 0, touches = 0;
     for (const Rect& r : rects) {
         const Rect i = inter(r, etendue);
@@ -174,9 +185,15 @@ template <class Dessin> void dessinerDans(const std::vector<Rect>& rects, Rect e
                  std::max(boite.r1, i.r1)};
         couvert += aire(i);
         ++touches;
+        seul = &r;
     }
     if (touches == 0) return;
-    if (touches == 1 || couvert == aire(boite)) { // the owned rectangles are disjoint
+    if (touches == 1) {
+        zoneSiAutre(*seul);
+        dessin();
+        return;
+    }
+    if (couvert == aire(boite)) { // the owned rectangles are disjoint
         zone(boite);
         dessin();
         return;
@@ -197,20 +214,26 @@ void dessinerFenetre(int16_t ecran, int16_t actif, uint8_t fond, const std::vect
     dessinerDans(rects, titre, [&] { ECRAFFTITRE(ecran, actif, fond); });
     // The records are walked by position with CHASUIVANT's step (CHAPAS), from the screen's
     // address and size read once; only a drawing, which may open usage levels that move the
-    // screen, makes the address be read again.
+    // screen, makes the address be read again. Nothing here asks the MM for it per record.
     const uint16_t taille = mmtai(ecran);
     const uint8_t* base = static_cast<const uint8_t*>(mmAdresses[ecran]);
+    // Each record's place is read from the one before: the screen is asked for in one go rather
+    // than one record after the other (the drawing of the windows above has pushed it out of the
+    // first-level cache).
+    if (base)
+        for (uint32_t o = 0; o < taille; o += 64) __builtin_prefetch(base + o);
     for (uint16_t p = 0; base && p < taille;) {
         const uint8_t* e = base + p;
         const size_t reste = size_t(taille - p);
-        ChaCellules c;
-        Rect etendue = tout;
-        if (CHACELLULES(e, reste, &c)) etendue = {c.c0, c.r0, c.c1, c.r1};
+        const ChaCellules c = CHACELLULES(e, reste);
+        const Rect etendue = c.bornee() ? Rect{c.c0, c.r0, c.c1, c.r1} : tout;
         bool dessine = false;
         dessinerDans(rects, etendue, [&] {
             dessine = true;
-            const uint8_t* a = CHAADRESSE(ecran, int16_t(p));
-            if (!a) return;
+            // Drawing does not change the screen's size: p stays inside it.
+            const uint8_t* b = static_cast<const uint8_t*>(mmAdresses[ecran]);
+            if (!b) return;
+            const uint8_t* a = b + p;
             if (a[0] == kChaImage || a[0] == kChaZone)
                 ECRAFFBM(ecran, int16_t(p), fond);
             else
@@ -226,6 +249,30 @@ void dessinerFenetre(int16_t ecran, int16_t actif, uint8_t fond, const std::vect
         p = uint16_t(p + pas);
     }
 }
+
+// The lists of one redraw. They are kept from one redraw to the next, so that a redraw does not
+// allocate them again; a redraw started while another one runs has lists of its own.
+struct Listes {
+    std::vector<Possede> possedes, ouverts, suite;
+    std::vector<Rect> rects;
+};
+Listes gListes;
+bool gListesPrises = false;
+
+class ListesDuReaff {
+  public:
+    ListesDuReaff() : partagees_(!gListesPrises) { gListesPrises = true; }
+    ~ListesDuReaff() {
+        if (partagees_) gListesPrises = false;
+    }
+    ListesDuReaff(const ListesDuReaff&) = delete;
+    ListesDuReaff& operator=(const ListesDuReaff&) = delete;
+    Listes& operator*() { return partagees_ ? gListes : propres_; }
+
+  private:
+    bool partagees_;
+    Listes propres_;
+};
 
 } // namespace
 
@@ -256,11 +303,10 @@ int16_t ECRREAFF(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
 
     // From the top down, each window drawn once over the rectangles of cells it owns.
     const Rect tout{x0, y0, x1, y1};
-    std::vector<Possede> possedes;
-    possedes.reserve(64);
-    rectanglesCarte(carte(), x0, y0, w, h, possedes);
-    std::vector<Rect> rects;
-    rects.reserve(16);
+    ListesDuReaff listes;
+    std::vector<Possede>& possedes = (*listes).possedes;
+    std::vector<Rect>& rects = (*listes).rects;
+    rectanglesCarte(carte(), x0, y0, w, h, possedes, (*listes).ouverts, (*listes).suite);
     // Window i's rectangles end here: those after them are the windows above, drawn already.
     auto fin = possedes.end();
     for (int16_t i = pile.nombre - 1; i >= 0; i--) {
