@@ -69,6 +69,9 @@ constexpr uint64_t kOctets = 0x0101010101010101ull; // one byte value in each by
 // registers in the other.
 typedef uint8_t Bloc __attribute__((vector_size(32)));
 typedef uint8_t Demi __attribute__((vector_size(16)));
+typedef uint64_t QuatreMots __attribute__((vector_size(32))); // four words of eight pixels
+// The bit of each pixel of a glyph byte, leftmost first.
+#define VEK_BITS 0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01
 #if defined(__x86_64__)
 #define VEK_CLONE_AVX2 __attribute__((target_clones("avx2", "default")))
 #else
@@ -215,32 +218,123 @@ struct Masques {
 };
 constexpr Masques kMasques;
 
+// The 16 glyph rows of four characters, transposed: byte 4 k + c of word w is row 4 w + k of
+// character c (rows counted as in a 16-row glyph; see rangeeGlyphe).
+struct QuatreGlyphes {
+    Demi mot[4];
+};
+
+// The byte of a glyph of h rows that holds row y: a glyph is read as its first 8 rows and its
+// last 8, which overlap when it has fewer than 16.
+constexpr int rangeeGlyphe(int y) { return y < 8 ? y : y + 16 - kG.hauteurCellule; }
+
+// The bytes of the low or high halves of a and b in turn, or their pairs of bytes in turn.
+Demi octetsBas(const Demi& a, const Demi& b) {
+    return __builtin_shufflevector(a, b, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+}
+Demi octetsHauts(const Demi& a, const Demi& b) {
+    return __builtin_shufflevector(a, b, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15,
+                                   31);
+}
+Demi pairesBasses(const Demi& a, const Demi& b) {
+    return __builtin_shufflevector(a, b, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23);
+}
+Demi pairesHautes(const Demi& a, const Demi& b) {
+    return __builtin_shufflevector(a, b, 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30,
+                                   31);
+}
+
+QuatreGlyphes transposer(const uint8_t* const g[4]) {
+    constexpr int h = kG.hauteurCellule;
+    static_assert(h >= 8 && h <= 16);
+    Demi c[4];
+    for (int i = 0; i < 4; ++i) {
+        std::memcpy(&c[i], g[i], 8);
+        std::memcpy(reinterpret_cast<uint8_t*>(&c[i]) + 8, g[i] + h - 8, 8);
+    }
+    const Demi bas01 = octetsBas(c[0], c[1]), hauts01 = octetsHauts(c[0], c[1]);
+    const Demi bas23 = octetsBas(c[2], c[3]), hauts23 = octetsHauts(c[2], c[3]);
+    return QuatreGlyphes{{pairesBasses(bas01, bas23), pairesHautes(bas01, bas23),
+                          pairesBasses(hauts01, hauts23), pairesHautes(hauts01, hauts23)}};
+}
+
+// Each of the four bytes 4 k ... 4 k + 3 of m, eight times.
+template <int k> void etaler(const Demi& m, Bloc& sortie) {
+#define VEK_HUIT(i) i, i, i, i, i, i, i, i
+    sortie = __builtin_shufflevector(m, m, VEK_HUIT(4 * k), VEK_HUIT(4 * k + 1),
+                                     VEK_HUIT(4 * k + 2), VEK_HUIT(4 * k + 3));
+#undef VEK_HUIT
+}
+
+// Pixel row y of four characters side by side at p: the glyph bits pick ink or background.
+struct Couleurs {
+    Bloc encreFond, fond, damier[2];
+};
+template <int y> inline void rangeeQuatre(uint8_t* p, const QuatreGlyphes& q, const Couleurs& c) {
+    constexpr int r = rangeeGlyphe(y);
+    static constexpr Bloc kBits = {VEK_BITS, VEK_BITS, VEK_BITS, VEK_BITS};
+    Bloc bits;
+    etaler<r % 4>(q.mot[r / 4], bits);
+    const Bloc allume = Bloc((bits & kBits) == kBits) & c.damier[y & 1];
+    poser(p + size_t(y) * kG.largeur, c.fond ^ (allume & c.encreFond));
+}
+template <int... Y>
+inline void rangeesQuatre(uint8_t* p, const QuatreGlyphes& q, const Couleurs& c,
+                          std::integer_sequence<int, Y...>) {
+    (rangeeQuatre<Y>(p, q, c), ...);
+}
+
+// The rows of the characters t[0 .. n - 1], wholly on the screen, from p (the top left pixel of
+// the first): each glyph row's bits select the ink or the background pixel, and 'damier' masks
+// the glyph on the even and odd rows. Four characters side by side make one 32-byte store per
+// row, their glyphs turned on their side once so that a row's four glyph bytes are together.
+VEK_CLONE_AVX2 void cellules(uint8_t* p, const uint8_t* t, int n, uint64_t encre, uint64_t fond,
+                             const uint64_t damier[2]) {
+    constexpr int h = kG.hauteurCellule;
+    int i = 0;
+    if (n >= 4) {
+        Couleurs c;
+        c.encreFond = Bloc(QuatreMots{} + (encre ^ fond));
+        c.fond = Bloc(QuatreMots{} + fond);
+        c.damier[0] = Bloc(QuatreMots{} + damier[0]);
+        c.damier[1] = Bloc(QuatreMots{} + damier[1]);
+        for (; i + 4 <= n; i += 4) {
+            const uint8_t* const g[4] = {
+                &kG.police[size_t(t[i]) * h], &kG.police[size_t(t[i + 1]) * h],
+                &kG.police[size_t(t[i + 2]) * h], &kG.police[size_t(t[i + 3]) * h]};
+            rangeesQuatre(p + 8 * i, transposer(g), c, std::make_integer_sequence<int, h>{});
+        }
+    }
+    for (; i < n; ++i) {
+        const uint8_t* g = &kG.police[size_t(t[i]) * h];
+        uint8_t* q = p + 8 * i;
+        for (int y = 0; y < h; ++y, q += kG.largeur) {
+            const uint64_t m = kMasques.m[g[y]] & damier[y & 1];
+            const uint64_t v = fond ^ (m & (encre ^ fond));
+            std::memcpy(q, &v, 8);
+        }
+    }
+}
+
 // Characters in cells: the attribute's background fills the cell, the glyph takes its
-// foreground. Inactive objects (style bit 2 set, bit 1 clear) are drawn greyed.
+// foreground. Inactive objects (style bit 2 set, bit 1 clear) are drawn greyed. The screen is a
+// whole number of cells wide, so the characters wholly on it are one run.
 VEK_HORS_LIGNE void texte(int ligneCellule, int colonne, const uint8_t* t, int n, int attribut,
                           int style) {
     const int h = kG.hauteurCellule;
     int fond = (attribut >> 4) & 15, encre = attribut & 15;
     bool grise = (style & 4) && !(style & 2);
     if (grise && !kG.monochrome) encre = (fond == 8) ? 7 : 8;
-    const uint64_t motifEncre = uint64_t(couleur(encre)) * 0x0101010101010101ull;
-    const uint64_t motifFond = uint64_t(couleur(fond)) * 0x0101010101010101ull;
     // Monochrome greyed text keeps every second pixel of the glyph, in a checkerboard.
     const uint64_t damier[2] = {grise && kG.monochrome ? 0x00FF00FF00FF00FFull : ~0ull,
                                 grise && kG.monochrome ? 0xFF00FF00FF00FF00ull : ~0ull};
     int y0 = ligneCellule * h;
     if (y0 < 0 || y0 + h > kG.hauteur) return;
-    for (int i = 0; i < n; ++i) {
-        int x0 = (colonne + i) * 8;
-        if (x0 < 0 || x0 + 8 > kG.largeur) continue;
-        const uint8_t* g = &kG.police[size_t(t[i]) * h];
-        uint8_t* p = &gMemoire->pixels[size_t(y0) * kG.largeur + x0];
-        for (int y = 0; y < h; ++y, p += kG.largeur) {
-            const uint64_t m = kMasques.m[g[y]] & damier[y & 1];
-            const uint64_t v = motifFond ^ (m & (motifEncre ^ motifFond));
-            std::memcpy(p, &v, 8);
-        }
-    }
+    static_assert(kG.largeur % 8 == 0);
+    const int debut = std::max(0, -colonne), fin = std::min(n, kG.largeur / 8 - colonne);
+    if (debut >= fin) return;
+    cellules(&gMemoire->pixels[size_t(y0) * kG.largeur + size_t(colonne + debut) * 8], t + debut,
+             fin - debut, couleur(encre) * kOctets, couleur(fond) * kOctets, damier);
 }
 
 // A colour of a four-plane bitmap on a black and white adapter: its brightness against a 4 x 4
