@@ -5,10 +5,12 @@
 // baseline; the direct case needs none.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "bench_fenetre.h"
 #include "input/input.h"
@@ -59,8 +61,44 @@ std::thread posterF1Bientot(std::atomic<int64_t>& envoi) {
     });
 }
 
-// A key event posted by another thread while the poll sleeps, until EVTLIRE reports the key and
-// CLAVLIRE has read it.
+// One key press as the kernel sees it: posted by another thread while the poll sleeps, until
+// EVTLIRE reports the key and CLAVLIRE has read it. Microseconds.
+double toucheParLeNoyau() {
+    // Let the poll fall asleep first.
+    for (int i = 0; i < 3; ++i) EVTLIRE();
+    std::atomic<int64_t> envoi{0};
+    std::thread t = posterF1Bientot(envoi);
+    while (EVTLIRE() != kEvtTouche) {}
+    char nom[kClavNom];
+    CLAVLIRE(nom);
+    const int64_t fin = std::chrono::steady_clock::now().time_since_epoch().count();
+    t.join();
+    return std::strcmp(nom, "F1") == 0 ? double(fin - envoi.load()) / 1e3 : -1;
+}
+
+// The same key event waited for with a plain SDL_WaitEvent, in the same process with the same
+// window open: the part of the latency that is SDL's and the display server's. Microseconds.
+double toucheParSdl() {
+    SDL_Event e{};
+    while (SDL_PollEvent(&e)) {}
+    std::atomic<int64_t> envoi{0};
+    std::thread t = posterF1Bientot(envoi);
+    while (SDL_WaitEvent(&e) && e.type != SDL_KEYDOWN) {}
+    const int64_t fin = std::chrono::steady_clock::now().time_since_epoch().count();
+    t.join();
+    return double(fin - envoi.load()) / 1e3;
+}
+
+double mediane(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Each iteration times one key through the kernel and one through a plain SDL wait, in turn
+// (which goes first alternates), so that both see the same load. The iteration time is the
+// kernel's; "noyau_us" is its median, "sdl_us" the plain wait's, "part_us" what the kernel adds
+// (the difference of the medians: one late wake-up of the display server moves neither).
 void BM_KeyEventToEvtlire(benchmark::State& state) {
     if (!fenetre()) {
         state.SkipWithError("needs the SDL backend: VEK_AFFICHAGE=sdl xvfb-run ...");
@@ -69,42 +107,21 @@ void BM_KeyEventToEvtlire(benchmark::State& state) {
     plat::clockSetVirtual(false);
     SOURISINIT();
     plat::keyClear();
+    std::vector<double> noyau, sdl;
     for (auto _ : state) {
-        // Let the poll fall asleep first.
-        for (int i = 0; i < 3; ++i) EVTLIRE();
-        std::atomic<int64_t> envoi{0};
-        std::thread t = posterF1Bientot(envoi);
-        while (EVTLIRE() != kEvtTouche) {}
-        char nom[kClavNom];
-        CLAVLIRE(nom);
-        const int64_t fin = std::chrono::steady_clock::now().time_since_epoch().count();
-        t.join();
-        state.SetIterationTime(double(fin - envoi.load()) / 1e9);
-        if (std::strcmp(nom, "F1") != 0) state.SkipWithError("wrong key");
+        const bool sdlDabord = noyau.size() % 2 != 0;
+        if (sdlDabord) sdl.push_back(toucheParSdl());
+        const double us = toucheParLeNoyau();
+        if (us < 0) state.SkipWithError("wrong key");
+        noyau.push_back(us);
+        if (!sdlDabord) sdl.push_back(toucheParSdl());
+        state.SetIterationTime(us / 1e6);
     }
+    state.counters["noyau_us"] = mediane(noyau);
+    state.counters["sdl_us"] = mediane(sdl);
+    state.counters["part_us"] = mediane(noyau) - mediane(sdl);
 }
 BENCHMARK(BM_KeyEventToEvtlire)->Iterations(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-// The baseline of the one above, in the same process with the same window open: a plain
-// SDL_WaitEvent woken by the same key event posted by another thread. What the kernel adds on
-// top of it is its own share of the latency.
-void BM_SdlWaitBaseline(benchmark::State& state) {
-    if (!fenetre()) {
-        state.SkipWithError("needs the SDL backend: VEK_AFFICHAGE=sdl xvfb-run ...");
-        return;
-    }
-    SDL_Event e{};
-    while (SDL_PollEvent(&e)) {}
-    for (auto _ : state) {
-        std::atomic<int64_t> envoi{0};
-        std::thread t = posterF1Bientot(envoi);
-        while (SDL_WaitEvent(&e) && e.type != SDL_KEYDOWN) {}
-        const int64_t fin = std::chrono::steady_clock::now().time_since_epoch().count();
-        t.join();
-        state.SetIterationTime(double(fin - envoi.load()) / 1e9);
-    }
-}
-BENCHMARK(BM_SdlWaitBaseline)->Iterations(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 #endif
 
 // Without any OS: a code put into the keyboard buffer, one poll that reports it, and its reading

@@ -127,11 +127,10 @@ if f and (ref or paires):
           statistics.median(f) / 2**20, statistics.median(base) / 2**20,
           paires or ratio_par_repetition(f, ref), ">= 0.8", lambda m: m >= 0.8, "MiB/s")
 
-# Key latency: what the kernel adds to a plain SDL wait in the same run.
-k = [microsecondes(b) for b in RUNS.get("BM_KeyEventToEvtlire/iterations:50/manual_time", [])]
-s = [microsecondes(b) for b in RUNS.get("BM_SdlWaitBaseline/iterations:50/manual_time", [])]
-if k and s:
-    parts = [a - b for a, b in zip(k, s)]
+# Key latency: what the kernel adds to a plain SDL wait, timed in turn in the same benchmark.
+cle = "BM_KeyEventToEvtlire/iterations:50/manual_time"
+k, s, parts = valeurs(cle, "noyau_us"), valeurs(cle, "sdl_us"), valeurs(cle, "part_us")
+if k and s and parts:
     lignes.append(("key event -> EVTLIRE, vek's share over a plain SDL wait (us)",
                    statistics.median(k), statistics.median(s), parts, "<= 20 us",
                    lambda m: m <= 20, "us"))
@@ -158,8 +157,7 @@ print()
 print("other benchmarks (median of %d repetitions)" % repetitions)
 dans_table = {"BM_ReaffEcranComplet/10", "BM_ReaffEcranComplet/40", "BM_RectanglePlein/1",
               "BM_RectanglePlein/0", "BM_MmEchangeFichier", "BM_ReferenceMemcpyPwritePread",
-              "BM_KeyEventToEvtlire/iterations:50/manual_time",
-              "BM_SdlWaitBaseline/iterations:50/manual_time"}
+              "BM_KeyEventToEvtlire/iterations:50/manual_time"}
 for nom in sorted(RUNS):
     if nom in dans_table:
         continue
