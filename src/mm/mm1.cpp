@@ -68,13 +68,14 @@ uint16_t ramener(int16_t n) {
     uint16_t nombre = mmPagesPour(taille);
     uint16_t pages[kPagesObjetMax];
     uint16_t page = mmPremierePage(n);
+    uint8_t* tao = entreeTAO(0);
     for (uint16_t k = 0; k < nombre; ++k) {
         if (!pageValide(page)) {
             mmErreurInterne(11, "mm1, 'u', fin chainage", true);
             return 0;
         }
         pages[k] = page;
-        page = mmTAOLire(page);
+        page = mmLire16(tao + size_t(page) * 2);
     }
     if (page != kMmFinChaine) {
         mmErreurInterne(11, "mm1, 'u', fin chainage", true);
@@ -90,7 +91,8 @@ uint16_t ramener(int16_t n) {
     if (conserve(n)) {
         poserModifie(n, false);
     } else {
-        for (uint16_t k = 0; k < nombre; ++k) mmTAOEcrire(pages[k], kMmPageLibre);
+        // The pages were checked on the walk above; the TAO does not move while they are freed.
+        for (uint16_t k = 0; k < nombre; ++k) mmEcrire16(tao + size_t(pages[k]) * 2, kMmPageLibre);
         poserPremierePage(n, kMmPageLibre);
     }
     return 1;
@@ -108,7 +110,7 @@ uint16_t evacuer(int16_t n) {
         uint16_t nombre = mmPagesPour(taille);
         uint16_t pages[kPagesObjetMax];
         uint16_t page = e.debutClasse[classe(n)];
-        const uint8_t* tao = entreeTAO(0);
+        uint8_t* tao = entreeTAO(0);
         for (uint16_t k = 0; k < nombre; ++k, ++page) {
             while (page < e.pagesTotal && mmLire16(tao + size_t(page) * 2) != kMmPageLibre) ++page;
             if (page >= e.pagesTotal) {
@@ -124,8 +126,10 @@ uint16_t evacuer(int16_t n) {
             return 0;
         }
         poserPremierePage(n, pages[0]);
-        for (uint16_t k = 0; k + 1 < nombre; ++k) mmTAOEcrire(pages[k], pages[k + 1]);
-        mmTAOEcrire(pages[nombre - 1], kMmFinChaine);
+        // The pages were found inside the TAO, which the write did not move.
+        for (uint16_t k = 0; k + 1 < nombre; ++k)
+            mmEcrire16(tao + size_t(pages[k]) * 2, pages[k + 1]);
+        mmEcrire16(tao + size_t(pages[nombre - 1]) * 2, kMmFinChaine);
         poserModifie(n, false);
     }
     quitterTravail(n);

@@ -156,7 +156,7 @@ int mmTransfert(MmSens sens, uint8_t* adresse, uint16_t page, uint16_t nombre) {
     // The file grows ten pages at a time: a page at or above the mark first reserves itself and
     // the nine pages after it, unless this write reaches that far anyway.
     uint16_t derniere = uint16_t(premiere + pages - 1);
-    for (uint16_t p = premiere; p <= derniere; ++p) {
+    for (uint16_t p = std::max(premiere, e.hauteFichier); p <= derniere; ++p) {
         if (p < e.hauteFichier) continue;
         if (p + 9 > derniere && !ecrire(uint16_t(p + 9), nullptr, 0, kMmPage)) return 1;
         e.hauteFichier = uint16_t(p + 10);
