@@ -3,6 +3,7 @@
 #include "screens/records.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 ChaObjet chaObjet;
@@ -10,27 +11,22 @@ int16_t chaIndiceLangue = 0;
 
 namespace {
 
+// What a type letter is: unknown, known, or known with a name as its first field after the frame.
+enum Genre : uint8_t { kInconnu, kSansNom, kNomme };
+constexpr std::array<Genre, 256> kGenres = [] {
+    std::array<Genre, 256> t{};
+    for (uint8_t type : {kChaBouton, kChaZone, kChaSaisie, kChaCase, kChaChoix, kChaListe,
+                         kChaPoignee})
+        t[type] = kNomme;
+    for (uint8_t type : {kChaFenetre, kChaPave, kChaCadre, kChaTexte, kChaImage}) t[type] = kSansNom;
+    return t;
+}();
+
 // The types whose first field, after the frame, is a name.
-bool nomme(uint8_t type) {
-    switch (type) {
-    case kChaBouton:
-    case kChaZone:
-    case kChaSaisie:
-    case kChaCase:
-    case kChaChoix:
-    case kChaListe:
-    case kChaPoignee:
-        return true;
-    default:
-        return false;
-    }
-}
+bool nomme(uint8_t type) { return kGenres[type] == kNomme; }
 
 // The named types and those without a name.
-bool typeConnu(uint8_t type) {
-    return nomme(type) || type == kChaFenetre || type == kChaPave || type == kChaCadre ||
-           type == kChaTexte || type == kChaImage;
-}
+bool typeConnu(uint8_t type) { return kGenres[type] != kInconnu; }
 
 // Variant n of a label of 'longueur' bytes (no NUL needed inside) into the destination.
 int16_t copierVariante(char* destination, size_t room, const char* texte, size_t longueur,
@@ -92,6 +88,7 @@ class Lecteur {
     void texte(char* destination, size_t room) { libelle(destination, room, 0); }
     // Variant 'langue' of a NUL-terminated label; without a NUL before the field end it ends there.
     void libelle(char* destination, size_t room, int16_t langue) {
+        if (langue == 0) return premiereVariante(destination, room);
         size_t longueur = etendueTexte();
         copierVariante(destination, room, reinterpret_cast<const char*>(r_ + pos_), longueur,
                        langue);
@@ -106,14 +103,14 @@ class Lecteur {
         copierZone(destination, room, pos_, n, utiles);
         pos_ += n;
     }
+    // The texts are short: each is copied while its end is looked for.
     void copierZone(char* destination, size_t room, uint16_t debut, uint16_t n,
                     size_t utiles) const {
-        const void* nul = std::memchr(r_ + debut, 0, n);
-        size_t longueur = nul ? size_t(static_cast<const uint8_t*>(nul) - (r_ + debut)) : n;
-        if (longueur > utiles) longueur = utiles;
-        if (longueur > room - 1) longueur = room - 1;
-        std::memcpy(destination, r_ + debut, longueur);
-        destination[longueur] = 0;
+        const uint8_t* t = r_ + debut;
+        const size_t limite = std::min({size_t(n), utiles, room - 1});
+        size_t i = 0;
+        for (; i < limite && t[i] != 0; ++i) destination[i] = char(t[i]);
+        destination[i] = 0;
     }
     // The record cannot hold what its fields announce.
     void refuser() { manque(nullptr); }
@@ -132,6 +129,23 @@ class Lecteur {
         if (pos_ >= fin_) return 0;
         const void* nul = std::memchr(r_ + pos_, 0, fin_ - pos_);
         return nul ? size_t(static_cast<const uint8_t*>(nul) - (r_ + pos_)) : size_t(fin_ - pos_);
+    }
+    // Variant 0 of a label, as copierVariante gives it, in one pass up to its first line feed or
+    // its end.
+    void premiereVariante(char* destination, size_t room) {
+        const uint8_t* t = r_ + pos_;
+        const size_t n = pos_ < fin_ ? size_t(fin_ - pos_) : 0;
+        const size_t place = room - 1;
+        size_t i = 0;
+        for (; i < n && t[i] != 0 && t[i] != '\n'; ++i)
+            if (i < place) destination[i] = char(t[i]);
+        destination[std::min(i, place)] = 0;
+        size_t longueur = i;
+        if (i < n && t[i] == '\n') {
+            const void* nul = std::memchr(t + i, 0, n - i);
+            longueur = nul ? size_t(static_cast<const uint8_t*>(nul) - t) : n;
+        }
+        avancerTexte(longueur);
     }
     void avancerTexte(size_t longueur) {
         size_t suite = pos_ + longueur + 1;

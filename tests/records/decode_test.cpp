@@ -247,6 +247,43 @@ TEST(DecodageCoupe, TextsLongerThanTheViewAreCutAndTheFieldsAfterThemStillRead) 
     EXPECT_EQ(CHAVALIDER(copie.get(), b.size()), 1);
 }
 
+TEST(DecodageCoupe, FirstVariantIsCutAndTheFieldsAfterTheWholeLabelStillRead) {
+    struct Cas {
+        std::string libelle, attendu;
+    };
+    const Cas cas[] = {
+        {"Oui\nYes", "Oui"},
+        {std::string(600, 'L') + "\nEN", std::string(567, 'L')},
+        {std::string(567, 'L') + "\n", std::string(567, 'L')},
+        {"\nYes", ""},
+    };
+    for (const Cas& c : cas) {
+        Octets b = Enregistrement('B')
+                       .cadre(0, 0, 5, 1)
+                       .texte("B")
+                       .octet(1)
+                       .octet(2)
+                       .octet(0)
+                       .texte("")
+                       .texte(c.libelle)
+                       .texte("VAL OK")
+                       .octet(1)
+                       .fin();
+        auto copie = copieExacte(b);
+        CHALIRE(copie.get());
+        EXPECT_EQ(std::string(chaObjet.texte), c.attendu) << c.libelle.size();
+        EXPECT_STREQ(chaObjet.action, "VAL OK") << c.libelle.size();
+        EXPECT_EQ(chaObjet.variante, 1) << c.libelle.size();
+    }
+    // Without a NUL before the field end, the variant runs to its line feed or to the field end.
+    for (const char* libelle : {"AB\nCD", "ABCD"}) {
+        Octets t = Enregistrement('T').cadre(0, 0, 5, 1).octet(1).octet(0).octets(libelle).fin();
+        auto copie = copieExacte(t);
+        CHALIRE(copie.get());
+        EXPECT_STREQ(chaObjet.texte, libelle[2] == '\n' ? "AB" : "ABCD");
+    }
+}
+
 TEST(DecodageCoupe, TextWithoutNulEndsAtTheFieldEnd) {
     Octets t = Enregistrement('T').cadre(0, 0, 5, 1).octet(1).octet(0).octets("ABC").fin();
     auto copie = copieExacte(t);
