@@ -205,48 +205,61 @@ template <class Dessin> void dessinerDans(const std::vector<Rect>& rects, Rect e
     }
 }
 
+// A part of a window to draw: its record's position and the cells its drawing stays in.
+struct Partie {
+    uint16_t position;
+    Rect etendue;
+};
+
+// Whether a part whose drawing stays inside 'etendue' shows in one of the rectangles.
+bool montre(const std::vector<Rect>& rects, const Rect& etendue) {
+    for (const Rect& r : rects)
+        if (!vide(inter(r, etendue))) return true;
+    return false;
+}
+
 // What ECRAFFFENETRE draws of a window screen (usable in the caller's level), restricted to the
-// rectangles the window owns: each part only where it shows.
+// rectangles the window owns: each part only where it shows. 'parties' is a working list.
 void dessinerFenetre(int16_t ecran, int16_t actif, uint8_t fond, const std::vector<Rect>& rects,
-                     const Rect& tout) {
+                     const Rect& tout, std::vector<Partie>& parties) {
     if (!mmAdresses[ecran]) return;
     const Rect titre{affOrigine.gauche, affOrigine.titre, affOrigine.droite, affOrigine.titre};
     dessinerDans(rects, titre, [&] { ECRAFFTITRE(ecran, actif, fond); });
     // The records are walked by position with CHASUIVANT's step (CHAPAS), from the screen's
-    // address and size read once; only a drawing, which may open usage levels that move the
-    // screen, makes the address be read again. Nothing here asks the MM for it per record.
+    // address and size read once, and the parts that show are listed before any is drawn: the
+    // walk then runs without a call that could move the screen or touch the caches, each
+    // record's place read from the one before. Drawing does not change the records.
     const uint16_t taille = mmtai(ecran);
     const uint8_t* base = static_cast<const uint8_t*>(mmAdresses[ecran]);
-    // Each record's place is read from the one before: the screen is asked for in one go rather
-    // than one record after the other (the drawing of the windows above has pushed it out of the
-    // first-level cache).
-    if (base)
-        for (uint32_t o = 0; o < taille; o += 64) __builtin_prefetch(base + o);
-    for (uint16_t p = 0; base && p < taille;) {
+    if (!base) return;
+    // The drawing of the windows above has pushed the screen out of the first-level cache.
+    for (uint32_t o = 0; o < taille; o += 64) __builtin_prefetch(base + o);
+    parties.clear();
+    for (uint16_t p = 0; p < taille;) {
         const uint8_t* e = base + p;
         const size_t reste = size_t(taille - p);
         const ChaCellules c = CHACELLULES(e, reste);
         const Rect etendue = c.bornee() ? Rect{c.c0, c.r0, c.c1, c.r1} : tout;
-        bool dessine = false;
-        dessinerDans(rects, etendue, [&] {
-            dessine = true;
-            // Drawing does not change the screen's size: p stays inside it.
-            const uint8_t* b = static_cast<const uint8_t*>(mmAdresses[ecran]);
-            if (!b) return;
-            const uint8_t* a = b + p;
-            if (a[0] == kChaImage || a[0] == kChaZone)
-                ECRAFFBM(ecran, int16_t(p), fond);
-            else
-                CHAAFF(a, fond);
-        });
-        if (dessine) {
-            base = static_cast<const uint8_t*>(mmAdresses[ecran]);
-            if (!base) break;
-            e = base + p;
-        }
+        if (montre(rects, etendue)) parties.push_back({p, etendue});
         const uint16_t pas = CHAPAS(e, reste);
         if (pas == 0) break;
         p = uint16_t(p + pas);
+    }
+    // Drawing may open usage levels that move the screen: its address is read again for each
+    // drawing, and the walk stops where the screen is no longer in working memory.
+    for (const Partie& partie : parties) {
+        bool perdu = false;
+        dessinerDans(rects, partie.etendue, [&] {
+            const uint8_t* b = static_cast<const uint8_t*>(mmAdresses[ecran]);
+            perdu = !b;
+            if (perdu) return;
+            const uint8_t* a = b + partie.position;
+            if (a[0] == kChaImage || a[0] == kChaZone)
+                ECRAFFBM(ecran, int16_t(partie.position), fond);
+            else
+                CHAAFF(a, fond);
+        });
+        if (perdu || !mmAdresses[ecran]) break;
     }
 }
 
@@ -255,6 +268,7 @@ void dessinerFenetre(int16_t ecran, int16_t actif, uint8_t fond, const std::vect
 struct Listes {
     std::vector<Possede> possedes, ouverts, suite;
     std::vector<Rect> rects;
+    std::vector<Partie> parties;
 };
 Listes gListes;
 bool gListesPrises = false;
@@ -331,7 +345,7 @@ int16_t ECRREAFF(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
             return 0;
         }
         if (ecran > 0) {
-            dessinerFenetre(ecran, actif, pile.sommet.fond, rects, tout);
+            dessinerFenetre(ecran, actif, pile.sommet.fond, rects, tout, (*listes).parties);
         } else {
             for (const Rect& r : rects) {
                 zone(r);
