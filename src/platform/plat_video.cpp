@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/plat_backend.h"
 #include "polices.h"
@@ -19,9 +20,15 @@ namespace plat {
 
 namespace {
 
+// The framebuffer starts on a cache line: the rows of the 640-pixel modes are then whole cache
+// lines, and the stores of a row or of a cell's glyph row do not straddle two as often.
+constexpr size_t kDecalage = (64 - offsetof(VideoMemory, pixels) % 64) % 64;
+static_assert(kDecalage % alignof(VideoMemory) == 0);
+alignas(64) unsigned char gZone[kDecalage + sizeof(VideoMemory)];
+
 VideoMemory* creer() {
-    static VideoMemory memoire;
-    return &memoire;
+    // Plain bytes (zero, as static storage) hold the video memory, which is plain data.
+    return std::launder(reinterpret_cast<VideoMemory*>(gZone + kDecalage));
 }
 
 bool gPret = false;
