@@ -70,6 +70,8 @@ constexpr uint64_t kOctets = 0x0101010101010101ull; // one byte value in each by
 typedef uint8_t Bloc __attribute__((vector_size(32)));
 typedef uint8_t Demi __attribute__((vector_size(16)));
 typedef uint64_t QuatreMots __attribute__((vector_size(32))); // four words of eight pixels
+typedef uint32_t HuitMots __attribute__((vector_size(32)));
+#define VEK_HUIT(i) i, i, i, i, i, i, i, i
 // The bit of each pixel of a glyph byte, leftmost first.
 #define VEK_BITS 0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01
 #if defined(__x86_64__)
@@ -218,6 +220,18 @@ struct Masques {
 };
 constexpr Masques kMasques;
 
+// Glyph rows of one character at p, a word per row: 'encre' where a bit is set ('damier' masks
+// the glyph on the even and odd rows), 'fond' elsewhere.
+void cellule(uint8_t* p, const uint8_t* g, uint64_t encre, uint64_t fond,
+             const uint64_t damier[2]) {
+    for (int y = 0; y < kG.hauteurCellule; ++y, p += kG.largeur) {
+        const uint64_t m = kMasques.m[g[y]] & damier[y & 1];
+        const uint64_t v = fond ^ (m & (encre ^ fond));
+        std::memcpy(p, &v, 8);
+    }
+}
+
+#if defined(__x86_64__)
 // The 16 glyph rows of four characters, transposed: byte 4 k + c of word w is row 4 w + k of
 // character c (rows counted as in a 16-row glyph; see rangeeGlyphe).
 struct QuatreGlyphes {
@@ -258,62 +272,51 @@ QuatreGlyphes transposer(const uint8_t* const g[4]) {
                           pairesBasses(hauts01, hauts23), pairesHautes(hauts01, hauts23)}};
 }
 
-// Each of the four bytes 4 k ... 4 k + 3 of m, eight times.
-template <int k> void etaler(const Demi& m, Bloc& sortie) {
-#define VEK_HUIT(i) i, i, i, i, i, i, i, i
-    sortie = __builtin_shufflevector(m, m, VEK_HUIT(4 * k), VEK_HUIT(4 * k + 1),
-                                     VEK_HUIT(4 * k + 2), VEK_HUIT(4 * k + 3));
-#undef VEK_HUIT
-}
-
-// Pixel row y of four characters side by side at p: the glyph bits pick ink or background.
-struct Couleurs {
-    Bloc encreFond, fond, damier[2];
-};
-template <int y> inline void rangeeQuatre(uint8_t* p, const QuatreGlyphes& q, const Couleurs& c) {
-    constexpr int r = rangeeGlyphe(y);
-    static constexpr Bloc kBits = {VEK_BITS, VEK_BITS, VEK_BITS, VEK_BITS};
-    Bloc bits;
-    etaler<r % 4>(q.mot[r / 4], bits);
-    const Bloc allume = Bloc((bits & kBits) == kBits) & c.damier[y & 1];
-    poser(p + size_t(y) * kG.largeur, c.fond ^ (allume & c.encreFond));
-}
-template <int... Y>
-inline void rangeesQuatre(uint8_t* p, const QuatreGlyphes& q, const Couleurs& c,
-                          std::integer_sequence<int, Y...>) {
-    (rangeeQuatre<Y>(p, q, c), ...);
-}
-
-// The rows of the characters t[0 .. n - 1], wholly on the screen, from p (the top left pixel of
-// the first): each glyph row's bits select the ink or the background pixel, and 'damier' masks
-// the glyph on the even and odd rows. Four characters side by side make one 32-byte store per
-// row, their glyphs turned on their side once so that a row's four glyph bytes are together.
-VEK_CLONE_AVX2 void cellules(uint8_t* p, const uint8_t* t, int n, uint64_t encre, uint64_t fond,
-                             const uint64_t damier[2]) {
+// Four characters side by side make one 32-byte store per row, from their glyphs turned on
+// their side once so that a row's four glyph bytes are together: the row's word, in every lane,
+// has each byte spread over eight pixels by one shuffle (half the instructions of a word per
+// character and row). For processors with AVX2 only: made of narrower registers, the shuffles
+// grew the driver file, which is loaded whole into DOS memory, by 25 KB. Draws the groups of four
+// among the n characters from p and returns how many characters it drew.
+__attribute__((target("avx2"))) int cellulesParQuatre(uint8_t* p, const uint8_t* t, int n,
+                                                      uint64_t encre, uint64_t fond,
+                                                      const uint64_t damier[2]) {
     constexpr int h = kG.hauteurCellule;
+    static constexpr Bloc kBits = {VEK_BITS, VEK_BITS, VEK_BITS, VEK_BITS};
+    const Bloc encreFond = Bloc(QuatreMots{} + (encre ^ fond)), vFond = Bloc(QuatreMots{} + fond);
+    const Bloc masques[2] = {Bloc(QuatreMots{} + damier[0]), Bloc(QuatreMots{} + damier[1])};
     int i = 0;
-    if (n >= 4) {
-        Couleurs c;
-        c.encreFond = Bloc(QuatreMots{} + (encre ^ fond));
-        c.fond = Bloc(QuatreMots{} + fond);
-        c.damier[0] = Bloc(QuatreMots{} + damier[0]);
-        c.damier[1] = Bloc(QuatreMots{} + damier[1]);
-        for (; i + 4 <= n; i += 4) {
-            const uint8_t* const g[4] = {
-                &kG.police[size_t(t[i]) * h], &kG.police[size_t(t[i + 1]) * h],
-                &kG.police[size_t(t[i + 2]) * h], &kG.police[size_t(t[i + 3]) * h]};
-            rangeesQuatre(p + 8 * i, transposer(g), c, std::make_integer_sequence<int, h>{});
+    for (; i + 4 <= n; i += 4) {
+        const uint8_t* const g[4] = {&kG.police[size_t(t[i]) * h], &kG.police[size_t(t[i + 1]) * h],
+                                     &kG.police[size_t(t[i + 2]) * h],
+                                     &kG.police[size_t(t[i + 3]) * h]};
+        const QuatreGlyphes q = transposer(g);
+        const uint8_t* const octets = reinterpret_cast<const uint8_t*>(q.mot);
+        uint8_t* ligne = p + 8 * i;
+        for (int y = 0; y < h; ++y, ligne += kG.largeur) {
+            uint32_t mot;
+            std::memcpy(&mot, octets + 4 * rangeeGlyphe(y), 4);
+            const Bloc m = Bloc(HuitMots{} + mot);
+            const Bloc bits = __builtin_shufflevector(m, m, VEK_HUIT(0), VEK_HUIT(1), VEK_HUIT(18),
+                                                      VEK_HUIT(19)) &
+                              kBits;
+            poser(ligne, vFond ^ (Bloc(bits == kBits) & masques[y & 1] & encreFond));
         }
     }
-    for (; i < n; ++i) {
-        const uint8_t* g = &kG.police[size_t(t[i]) * h];
-        uint8_t* q = p + 8 * i;
-        for (int y = 0; y < h; ++y, q += kG.largeur) {
-            const uint64_t m = kMasques.m[g[y]] & damier[y & 1];
-            const uint64_t v = fond ^ (m & (encre ^ fond));
-            std::memcpy(q, &v, 8);
-        }
-    }
+    return i;
+}
+bool gAvx2 = false; // set when the driver is attached
+#endif
+
+// The characters t[0 .. n - 1], wholly on the screen, from p (the top left pixel of the first).
+void cellules(uint8_t* p, const uint8_t* t, int n, uint64_t encre, uint64_t fond,
+              const uint64_t damier[2]) {
+    int i = 0;
+#if defined(__x86_64__)
+    if (gAvx2 && n >= 4) i = cellulesParQuatre(p, t, n, encre, fond, damier);
+#endif
+    for (; i < n; ++i)
+        cellule(p + 8 * i, &kG.police[size_t(t[i]) * kG.hauteurCellule], encre, fond, damier);
 }
 
 // Characters in cells: the attribute's background fills the cell, the glyph takes its
@@ -406,6 +409,10 @@ void modeGraphique() {
 VEK_EXPORT int vekPiloteAttacher(plat::VideoMemory* memoire) {
     if (!memoire || memoire->layout != plat::kVideoLayout) return 0;
     gMemoire = memoire;
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    gAvx2 = __builtin_cpu_supports("avx2");
+#endif
     return 1;
 }
 
