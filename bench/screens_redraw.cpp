@@ -94,7 +94,8 @@ void preparer() {
 void empiler(int n) {
     while (ECRPILE().nombre > 1) ECRFERMER();
     for (int i = 0; i < n; i++) {
-        const std::string nom = "F" + std::to_string(i);
+        std::string nom = "F";
+        nom += std::to_string(i); // (not "F" + ...: GCC 12 warns falsely of an overlapping copy)
         std::string s = formulaire(60 + 80 * (i % 10) + 13 * (i / 10), 40 + 60 * (i % 10) + 17 * (i / 10));
         FILE* f = std::fopen((nom + ".PG").c_str(), "wb");
         std::fwrite(s.data(), 1, s.size(), f);
