@@ -123,10 +123,25 @@ int32_t finDeSuite(const uint8_t* ligne, int32_t debut, int32_t largeur) {
     return c;
 }
 
+// The runs of one owner of the columns [debut, fin) of a row, each opening a rectangle.
+void ouvrirSuites(const uint8_t* ligne, int32_t debut, int32_t fin, int16_t x0, int32_t r,
+                  std::vector<Possede>& ouverts) {
+    for (int32_t c = debut; c < fin;) {
+        const int32_t bout = finDeSuite(ligne, c, fin);
+        ouverts.push_back({ligne[c], Rect{x0 + c, r, x0 + bout - 1, r}});
+        c = bout;
+    }
+}
+
 // Every rectangle of owned cells of the map, in one pass from the top row down, made absolute:
-// each row is cut into runs of one owner; a run with the columns and the owner of a rectangle
-// open on the row above extends it, any other run opens one. The rectangles are disjoint and
-// cover the map; they are sorted by window, then from the top left.
+// the rectangles that a search of the top row first, leftmost run first, each then taken as far
+// down as all its columns keep its owner, would find one after the other. A rectangle open on the
+// row above goes on when the row holds its owner in all its columns (the row's run may be wider);
+// the cells that none goes on over are cut into runs of one owner, each opening a rectangle. The
+// open rectangles cover the row above from left to right. The rectangles are disjoint and cover
+// the map; they are sorted by window, then from the top left. What a window draws can depend on
+// the clip (a drawing that tests whether its frame shows, then draws past it), so the rectangles
+// are those of that search and not merely some that cover the same cells.
 // 'ouverts' and 'suite' are working lists.
 void rectanglesCarte(const uint8_t* carte, int16_t x0, int16_t y0, int16_t w, int16_t h,
                      std::vector<Possede>& sortie, std::vector<Possede>& ouverts,
@@ -138,28 +153,27 @@ void rectanglesCarte(const uint8_t* carte, int16_t x0, int16_t y0, int16_t w, in
     suite.reserve(size_t(w));
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* ligne = carte + y * w;
+        const int32_t r = y0 + y;
         // A row like the one above extends every open rectangle.
         if (y > 0 && std::memcmp(ligne, ligne - w, size_t(w)) == 0) {
-            for (Possede& o : ouverts) o.r.r1 = y0 + y;
+            for (Possede& o : ouverts) o.r.r1 = r;
             continue;
         }
-        // The open rectangles and the runs are both in column order.
         suite.clear();
-        size_t k = 0;
-        for (int32_t c = 0; c < w;) {
-            const int32_t fin = finDeSuite(ligne, c, w);
-            const Rect run{x0 + c, y0 + y, x0 + fin - 1, y0 + y};
-            while (k < ouverts.size() && ouverts[k].r.c0 < run.c0) sortie.push_back(ouverts[k++]);
-            if (k < ouverts.size() && ouverts[k].r.c0 == run.c0 && ouverts[k].r.c1 == run.c1 &&
-                ouverts[k].fenetre == ligne[c]) {
-                suite.push_back(ouverts[k++]);
-                suite.back().r.r1 = run.r1;
-            } else {
-                suite.push_back({ligne[c], run});
+        // Columns from 'libre' on are not yet taken by a rectangle that goes on.
+        int32_t libre = 0;
+        for (const Possede& o : ouverts) {
+            const int32_t c0 = o.r.c0 - x0, c1 = o.r.c1 - x0;
+            if (ligne[c0] != o.fenetre || finDeSuite(ligne, c0, c1 + 1) <= c1) {
+                sortie.push_back(o);
+                continue;
             }
-            c = fin;
+            ouvrirSuites(ligne, libre, c0, x0, r, suite);
+            suite.push_back(o);
+            suite.back().r.r1 = r;
+            libre = c1 + 1;
         }
-        sortie.insert(sortie.end(), ouverts.begin() + ptrdiff_t(k), ouverts.end());
+        ouvrirSuites(ligne, libre, w, x0, r, suite);
         std::swap(ouverts, suite);
     }
     sortie.insert(sortie.end(), ouverts.begin(), ouverts.end());

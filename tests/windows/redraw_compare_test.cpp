@@ -157,6 +157,34 @@ TEST_F(RedrawCompareTest, RandomStacksRedrawExactlyAsWholeWindowsPerOwnedRectang
     EXPECT_GT(comparees, 300); // most random stacks open
 }
 
+// A window whose owned cells are not a rectangle: the one above covers the right end of its top
+// rows. A picture without a bitmap and without a width draws its label past its frame, and only
+// where its frame shows in the clip. The cells must be cut into the same rectangles as the
+// reference finds (its top rows' columns first, down as far as they go), or the label shows where
+// the reference leaves it out.
+TEST_F(RedrawCompareTest, ADrawingThatDependsOnTheClipShowsInTheSameRectanglesAsTheReference) {
+    redemarrer("EG2");
+    PALCHARGER("");
+    ASSERT_GT(ouvrir("window col=503 row=267 width=40 height=18 background=2 current=-1 movable=1 "
+                     "title_flag=1 title=\"F0\"\n"
+                     "picture col=27 row=13 width=0 height=0 bitmap=\"ABSENT\" fg=1 style=21 "
+                     "label=\"xxxxxxxxxxxxxxxxxxxxxx\"\n",
+                     false),
+              0);
+    ASSERT_GT(ouvrir("window col=891 row=20 width=31 height=2 background=0 current=-1 movable=1 "
+                     "title_flag=0\n",
+                     false),
+              0);
+    const int16_t x1 = int16_t(affEtat.colonnes - 1), y1 = int16_t(affEtat.lignes - 1);
+    brouiller(3);
+    ASSERT_EQ(reaffReference(0, 0, x1, y1), 1);
+    const std::vector<uint8_t> image(std::begin(plat::videoMemory().pixels),
+                                     std::end(plat::videoMemory().pixels));
+    brouiller(3);
+    ASSERT_EQ(ECRREAFF(0, 0, x1, y1), 1);
+    EXPECT_TRUE(std::memcmp(image.data(), plat::videoMemory().pixels, image.size()) == 0);
+}
+
 TEST_F(RedrawCompareTest, AWindowThatCannotBeMadeUsableFailsAlikeAfterTheWindowsAboveIt) {
     redemarrer("VGA");
     PALCHARGER("");
