@@ -81,14 +81,8 @@ bool dansLeTas(const uint8_t* octets, uint32_t longueur) {
 // system call, and most objects have another behind them.
 int ecrirePages(uint16_t pageFichier, const uint8_t* octets, uint16_t nombre) {
     const uint32_t longueur = uint32_t(mmPagesPour(nombre)) * kMmPage;
-    if (dansLeTas(octets, longueur)) {
-        int erreur = 0;
-        if (plat::fileWriteAt(MMETAT().fichier, octets, longueur, position(pageFichier), &erreur) !=
-            long(longueur))
-            return 1;
-    } else if (!ecrire(pageFichier, octets, nombre, longueur)) {
+    if (!ecrire(pageFichier, octets, dansLeTas(octets, longueur) ? longueur : nombre, longueur))
         return 1;
-    }
     for (uint32_t k = 0; k * kMmPage < nombre; ++k) {
         const uint32_t debut = k * kMmPage;
         finNonNul[pageFichier + k] =

@@ -399,7 +399,7 @@ long fileWriteAt(int handle, const void* buffer, size_t n, int64_t offset, int* 
 
 long fileWriteAtPadded(int handle, const void* buffer, size_t n, size_t total, int64_t offset,
                        int* error) {
-    if (total < n) total = n;
+    if (total <= n) return fileWriteAt(handle, buffer, n, offset, error); // nothing to pad
     size_t ecrits = 0;
     return static_cast<long>(
         executerSur(handle, true, error, static_cast<int64_t>(total), [&](Fichier& f) {
