@@ -1,6 +1,7 @@
 // The MM's public operations: usage levels on the usage stack, usage counts, eviction to make
 // room, and the fourteen operations of the initialisation table built on mm1.
 #include <bitset>
+#include <tuple>
 
 #include "base/base.h"
 #include "mm/mm_interne.h"
@@ -164,8 +165,8 @@ class Choix {
         if (protege_.test(size_t(n))) return;
         place_ += e.taille[n] + 2;
         const uint16_t c = mmLire16(comptes_ + size_t(n) * 2);
-        if (victime_ != 0 && (c > compte_ || (c == compte_ && e.taille[n] > e.taille[victime_]) ||
-                              (c == compte_ && e.taille[n] == e.taille[victime_] && n > victime_)))
+        if (victime_ != 0 &&
+            std::tuple(c, e.taille[n], n) > std::tuple(compte_, e.taille[victime_], victime_))
             return;
         victime_ = n;
         compte_ = c;
