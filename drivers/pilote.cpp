@@ -69,11 +69,6 @@ constexpr uint64_t kOctets = 0x0101010101010101ull; // one byte value in each by
 // registers in the other.
 typedef uint8_t Bloc __attribute__((vector_size(32)));
 typedef uint8_t Demi __attribute__((vector_size(16)));
-typedef uint64_t QuatreMots __attribute__((vector_size(32))); // four words of eight pixels
-typedef uint32_t HuitMots __attribute__((vector_size(32)));
-#define VEK_HUIT(i) i, i, i, i, i, i, i, i
-// The bit of each pixel of a glyph byte, leftmost first.
-#define VEK_BITS 0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01
 #if defined(__x86_64__)
 #define VEK_CLONE_AVX2 __attribute__((target_clones("avx2", "default")))
 #else
@@ -232,6 +227,12 @@ void cellule(uint8_t* p, const uint8_t* g, uint64_t encre, uint64_t fond,
 }
 
 #if defined(__x86_64__)
+typedef uint64_t QuatreMots __attribute__((vector_size(32))); // four words of eight pixels
+typedef uint32_t HuitMots __attribute__((vector_size(32)));
+#define VEK_HUIT(i) i, i, i, i, i, i, i, i
+// The bit of each pixel of a glyph byte, leftmost first.
+#define VEK_BITS 0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01
+
 // The 16 glyph rows of four characters, transposed: byte 4 k + c of word w is row 4 w + k of
 // character c (rows counted as in a 16-row glyph; see rangeeGlyphe).
 struct QuatreGlyphes {
@@ -305,6 +306,8 @@ __attribute__((target("avx2"))) int cellulesParQuatre(uint8_t* p, const uint8_t*
     }
     return i;
 }
+#undef VEK_HUIT
+#undef VEK_BITS
 bool gAvx2 = false; // set when the driver is attached
 #endif
 
