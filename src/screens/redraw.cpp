@@ -331,10 +331,11 @@ int16_t ECRREAFF(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
 
     // From the top down, each window drawn once over the rectangles of cells it owns.
     const Rect tout{x0, y0, x1, y1};
-    ListesDuReaff listes;
-    std::vector<Possede>& possedes = (*listes).possedes;
-    std::vector<Rect>& rects = (*listes).rects;
-    rectanglesCarte(carte(), x0, y0, w, h, possedes, (*listes).ouverts, (*listes).suite);
+    ListesDuReaff listesDuReaff;
+    Listes& listes = *listesDuReaff;
+    std::vector<Possede>& possedes = listes.possedes;
+    std::vector<Rect>& rects = listes.rects;
+    rectanglesCarte(carte(), x0, y0, w, h, possedes, listes.ouverts, listes.suite);
     // Window i's rectangles end here: those after them are the windows above, drawn already.
     auto fin = possedes.end();
     for (int16_t i = pile.nombre - 1; i >= 0; i--) {
@@ -359,7 +360,7 @@ int16_t ECRREAFF(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
             return 0;
         }
         if (ecran > 0) {
-            dessinerFenetre(ecran, actif, pile.sommet.fond, rects, tout, (*listes).parties);
+            dessinerFenetre(ecran, actif, pile.sommet.fond, rects, tout, listes.parties);
         } else {
             for (const Rect& r : rects) {
                 zone(r);
