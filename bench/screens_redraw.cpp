@@ -5,10 +5,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/base.h"
 #include "bench_ecrans.h"
@@ -132,6 +134,82 @@ void BM_ReaffEcranComplet(benchmark::State& state) {
     state.counters["ecrans_ecrits"] = ecrits;
 }
 BENCHMARK(BM_ReaffEcranComplet)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
+
+// The driver's own share of that redraw: its driver calls, taken from one redraw with their
+// arguments, played straight into the driver entry with no kernel around them. Texts and bitmap
+// rows are copied when taken, since a widget may pass a buffer of its own that a later call
+// reuses. The picture they make is checked against the redraw's before timing.
+class Rejeu {
+  public:
+    explicit Rejeu(AffEntree entree) : entree_(entree) {}
+
+    void prendre(uint16_t lettre, const uint16_t* mots, uint16_t nombre) {
+        Appel a{lettre, std::vector<uint16_t>(mots, mots + nombre), {}};
+        auto s = [&](int i) { return int(int16_t(mots[i])); };
+        size_t adresse = 0, octets = 0;
+        if ((lettre & 0xFF) == 'a' && nombre >= 9) {
+            adresse = 2;
+            octets = size_t(std::max(0, s(6)));
+        } else if ((lettre & 0xFF) == 'b' && nombre >= 9) {
+            adresse = 0;
+            octets = size_t(std::max(0, s(6)) + (s(8) ? 3 * std::max(0, s(7)) : 0));
+        }
+        if (octets > 0) {
+            const auto* source = static_cast<const uint8_t*>(plat::videoWordsToAddress(mots + adresse));
+            a.donnees.assign(source, source + octets);
+            a.adresse = adresse;
+        }
+        appels_.push_back(std::move(a));
+    }
+    // The copies' addresses go into the words once every call is taken (the vector no longer grows).
+    void fixer() {
+        for (Appel& a : appels_)
+            if (!a.donnees.empty()) plat::videoAddressToWords(a.donnees.data(), &a.mots[a.adresse]);
+    }
+    void jouer() const {
+        for (const Appel& a : appels_) entree_(a.lettre, a.mots.data(), uint16_t(a.mots.size()));
+    }
+    size_t nombre() const { return appels_.size(); }
+    AffEntree entree() const { return entree_; }
+
+  private:
+    struct Appel {
+        uint16_t lettre;
+        std::vector<uint16_t> mots;
+        std::vector<uint8_t> donnees;
+        size_t adresse = 0;
+    };
+    AffEntree entree_;
+    std::vector<Appel> appels_;
+};
+
+Rejeu* gRejeu = nullptr;
+
+void BM_ReaffPiloteSeul(benchmark::State& state) {
+    preparer();
+    empiler(int(state.range(0)));
+    plat::VideoMemory& m = plat::videoMemory();
+    const size_t taille = size_t(m.width) * m.height;
+    Rejeu rejeu(affEtat.entree);
+    gRejeu = &rejeu;
+    affEtat.entree = [](uint16_t lettre, const uint16_t* mots, uint16_t nombre) {
+        gRejeu->prendre(lettre, mots, nombre);
+        gRejeu->entree()(lettre, mots, nombre);
+    };
+    ECRREAFF(0, 0, affEtat.colonnes - 1, affEtat.lignes - 1);
+    affEtat.entree = rejeu.entree();
+    rejeu.fixer();
+    const std::vector<uint8_t> attendu(m.pixels, m.pixels + taille);
+    std::memset(m.pixels, 0, taille);
+    rejeu.jouer();
+    if (std::memcmp(attendu.data(), m.pixels, taille) != 0) {
+        state.SkipWithError("the replayed calls do not make the redraw's picture");
+        return;
+    }
+    mesurerContreMemset(state, "pilote_ns", [&](int64_t) { rejeu.jouer(); });
+    state.counters["appels"] = double(rejeu.nombre());
+}
+BENCHMARK(BM_ReaffPiloteSeul)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 void BM_MemsetFramebuffer(benchmark::State& state) {
     preparer();

@@ -67,7 +67,7 @@ def demarrages(commande, env, dossier):
     return paires
 
 
-lignes = []  # (measure, value, baseline, ratios, target, met(ratio median) -> bool)
+lignes = []  # (measure, value, baseline, ratios, target, met(ratio median) -> bool, None: a floor)
 
 
 def ligne(titre, mesure, base, ratios, cible, atteint, unite=""):
@@ -87,6 +87,14 @@ for titre, nom, cible in [
         ligne(titre, statistics.median(valeurs(nom, "reaff_ns")) / 1e3,
               statistics.median(valeurs(nom, "memset_ns")) / 1e3, r, "<= %g" % cible,
               lambda m, c=cible: m <= c, "us")
+# Not a target: the same redraw's driver calls played straight into the driver, which is what the
+# kernel's own work comes on top of.
+r = valeurs("BM_ReaffPiloteSeul/10", "x_memset")
+if r:
+    ligne("  its driver calls alone, no kernel (x memset)",
+          statistics.median(valeurs("BM_ReaffPiloteSeul/10", "pilote_ns")) / 1e3,
+          statistics.median(valeurs("BM_ReaffPiloteSeul/10", "memset_ns")) / 1e3, r, "floor", None,
+          "us")
 r10, r40 = valeurs("BM_ReaffEcranComplet/10", "reaff_ns"), valeurs("BM_ReaffEcranComplet/40", "reaff_ns")
 if r10 and r40:
     ligne("ECRREAFF whole screen, 40 windows (x the 10-window figure)", statistics.median(r40) / 1e3,
@@ -126,6 +134,13 @@ if f and (ref or paires):
     ligne("swap out + in through the file (x memcpy + pwrite/pread speed)",
           statistics.median(f) / 2**20, statistics.median(base) / 2**20,
           paires or ratio_par_repetition(f, ref), ">= 0.8", lambda m: m >= 0.8, "MiB/s")
+# Not a target: the MM's own rounds with only their file transfers and heap moves, none of its
+# decisions, against the same reference.
+plancher = valeurs("BM_MmEchangeFichier", "x_reference_plancher")
+if plancher:
+    ligne("  its transfers and heap moves alone, no MM decisions (x reference)",
+          statistics.median(2 * 8000 / (ns * 1e-9) for ns in valeurs("BM_MmEchangeFichier", "plancher_ns")) / 2**20,
+          statistics.median(base) / 2**20, plancher, "floor", None, "MiB/s")
 
 # Key latency: what the kernel adds to a plain SDL wait, timed in turn in the same benchmark.
 cle = "BM_KeyEventToEvtlire/iterations:50/manual_time"
@@ -150,12 +165,12 @@ for titre, mesure, base, ratios, cible, atteint, unite in lignes:
     etendue = "%.2f [%.2f-%.2f]" % (m, min(ratios), max(ratios))
     print("%-*s %11.1f %-2s %11.1f %-2s %22s %10s  %s" % (
         largeur, titre, mesure, unite[:2], base, unite[:2], etendue, cible,
-        "yes" if atteint(m) else "NO"))
+        "-" if atteint is None else "yes" if atteint(m) else "NO"))
 
 # Every other benchmark: its median time (and its memset ratio where it has one).
 print()
 print("other benchmarks (median of %d repetitions)" % repetitions)
-dans_table = {"BM_ReaffEcranComplet/10", "BM_ReaffEcranComplet/40", "BM_RectanglePlein/1",
+dans_table = {"BM_ReaffEcranComplet/10", "BM_ReaffEcranComplet/40", "BM_ReaffPiloteSeul/10", "BM_RectanglePlein/1",
               "BM_RectanglePlein/0", "BM_MmEchangeFichier", "BM_ReferenceMemcpyPwritePread",
               "BM_KeyEventToEvtlire/iterations:50/manual_time"}
 for nom in sorted(RUNS):
