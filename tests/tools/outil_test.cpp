@@ -1,10 +1,19 @@
 // What the tools share: a file plainly of another type is named, a record whose bytes could be
-// text is not taken for text unless they are well-formed UTF-8.
+// text is not taken for text unless they are well-formed UTF-8; an output file is replaced whole
+// or left as it was.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "outil.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -32,6 +41,73 @@ TEST(Outil, FilesOfAnotherTypeAreNamed) {
         {"a\0b"s, ""},
     };
     for (const Cas& k : cas) EXPECT_EQ(outil::autreGenre(k.debut), k.genre) << k.debut;
+}
+
+// The names in the current folder, sorted.
+std::vector<std::string> noms() {
+    std::vector<std::string> n;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+        n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
+}
+
+mode_t modeDe(const char* nom) {
+    struct stat s {};
+    return stat(nom, &s) == 0 ? s.st_mode & 07777 : 0;
+}
+
+// A write that fails half way (here the file size limit, as a full disk would) leaves the old
+// output as it was and no stray file beside it.
+TEST(Outil, AnOutputThatCannotBeWrittenWholeKeepsTheOldFile) {
+    vektest::TempDir dir;
+    dir.write("ECRAN.PG", "ancien contenu");
+    struct rlimit avant {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &avant), 0);
+    auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limite = avant;
+    limite.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const bool ecrit = outil::ecrireTout("ECRAN.PG", std::string(1000, 'x'));
+    setrlimit(RLIMIT_FSIZE, &avant);
+    std::signal(SIGXFSZ, signal);
+    EXPECT_FALSE(ecrit);
+    EXPECT_EQ(dir.read("ECRAN.PG"), "ancien contenu");
+    EXPECT_EQ(noms(), std::vector<std::string>{"ECRAN.PG"});
+    // A folder that cannot take the file: nothing is written.
+    EXPECT_FALSE(outil::ecrireTout("absent/ECRAN.PG", "x"));
+}
+
+// A written output replaces the old file with its mode kept, follows a link to the file it names,
+// and writes into what is not a plain file (a device) without putting a file in its place.
+TEST(Outil, AnOutputReplacesTheFileItNames) {
+    vektest::TempDir dir;
+    const mode_t masque = umask(022);
+    ASSERT_TRUE(outil::ecrireTout("NOUVEAU.PG", "neuf"));
+    EXPECT_EQ(dir.read("NOUVEAU.PG"), "neuf");
+    EXPECT_EQ(modeDe("NOUVEAU.PG"), 0644u);
+
+    dir.write("PRIVE.PAL", "un contenu plus long que le nouveau");
+    ASSERT_EQ(chmod("PRIVE.PAL", 0600), 0);
+    ASSERT_TRUE(outil::ecrireTout("PRIVE.PAL", "court"));
+    EXPECT_EQ(dir.read("PRIVE.PAL"), "court");
+    EXPECT_EQ(modeDe("PRIVE.PAL"), 0600u);
+
+    dir.write("vrai.txt", "avant");
+    ASSERT_EQ(symlink("vrai.txt", "lien.txt"), 0);
+    ASSERT_TRUE(outil::ecrireTout("lien.txt", "apres"));
+    EXPECT_EQ(dir.read("vrai.txt"), "apres");
+    struct stat s {};
+    ASSERT_EQ(lstat("lien.txt", &s), 0);
+    EXPECT_TRUE(S_ISLNK(s.st_mode));
+    umask(masque);
+
+    ASSERT_EQ(symlink("/dev/null", "nul"), 0);
+    EXPECT_TRUE(outil::ecrireTout("nul", "rien"));
+    ASSERT_EQ(stat("/dev/null", &s), 0);
+    EXPECT_TRUE(S_ISCHR(s.st_mode));
+    EXPECT_EQ(noms(), (std::vector<std::string>{"NOUVEAU.PG", "PRIVE.PAL", "lien.txt", "nul",
+                                                "vrai.txt"}));
 }
 
 } // namespace

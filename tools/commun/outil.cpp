@@ -1,5 +1,9 @@
 #include "outil.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,13 +43,71 @@ bool lireTout(const std::string& nom, std::string& octets) {
     return lu;
 }
 
-bool ecrireTout(const std::string& nom, std::string_view octets) {
-    const bool sortie = nom == "-";
-    FILE* f = sortie ? stdout : std::fopen(nom.c_str(), "wb");
+namespace {
+
+// 'octets' into the open stream f, flushed; closed unless it is the standard output.
+bool ecrireDans(FILE* f, std::string_view octets) {
     if (!f) return false;
     bool ecrit = std::fwrite(octets.data(), 1, octets.size(), f) == octets.size();
     ecrit = std::fflush(f) == 0 && ecrit && !std::ferror(f);
-    if (!sortie) ecrit = std::fclose(f) == 0 && ecrit;
+    if (f != stdout) ecrit = std::fclose(f) == 0 && ecrit;
+    return ecrit;
+}
+
+// Every byte of 'octets' into the descriptor, then onto the disk.
+bool ecrireFd(int fd, std::string_view octets) {
+    while (!octets.empty()) {
+        const ssize_t n = write(fd, octets.data(), octets.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        octets.remove_prefix(size_t(n));
+    }
+    return fsync(fd) == 0;
+}
+
+} // namespace
+
+bool ecrireTout(const std::string& nom, std::string_view octets) {
+    if (nom == "-") return ecrireDans(stdout, octets);
+    // The new file is written beside the old one and renamed over it once whole, so that a write
+    // that fails (a full disk) leaves the old file as it was instead of cut short. A link is
+    // followed to the file it names. What is not a plain file with one name (a device such as
+    // /dev/null, a pipe, a dangling link, a file with other names) is written in place.
+    const auto enPlace = [&] { return ecrireDans(std::fopen(nom.c_str(), "wb"), octets); };
+    std::string cible = nom;
+    struct stat avant {};
+    const bool existe = lstat(nom.c_str(), &avant) == 0;
+    if (existe && S_ISLNK(avant.st_mode)) {
+        char* vrai = realpath(nom.c_str(), nullptr);
+        if (vrai == nullptr || stat(vrai, &avant) != 0) {
+            std::free(vrai);
+            return enPlace();
+        }
+        cible = vrai;
+        std::free(vrai);
+    }
+    if (existe && (!S_ISREG(avant.st_mode) || avant.st_nlink > 1)) return enPlace();
+
+    const size_t barre = cible.rfind('/');
+    std::string temporaire = (barre == std::string::npos ? "" : cible.substr(0, barre + 1)) +
+                             ".vek-XXXXXX";
+    const int fd = mkstemp(temporaire.data());
+    if (fd < 0) return false;
+    // The mode (and, for root, the owner) of the file replaced; a new file gets the mode that
+    // creating it would give.
+    mode_t mode = 0;
+    if (existe) {
+        mode = avant.st_mode & 07777;
+        if (geteuid() == 0 && fchown(fd, avant.st_uid, avant.st_gid) != 0) mode &= 0777;
+    } else {
+        const mode_t masque = umask(0);
+        umask(masque);
+        mode = 0666 & ~masque;
+    }
+    bool ecrit = fchmod(fd, mode) == 0 && ecrireFd(fd, octets);
+    ecrit = close(fd) == 0 && ecrit;
+    ecrit = ecrit && std::rename(temporaire.c_str(), cible.c_str()) == 0;
+    if (!ecrit) unlink(temporaire.c_str());
     return ecrit;
 }
 

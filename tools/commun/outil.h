@@ -24,8 +24,9 @@ int erreurUsage(const char* programme, const std::string& message, const char* u
 // read to its end (a folder, an I/O error).
 bool lireTout(const std::string& nom, std::string& octets);
 
-// 'octets' into the file 'nom' ("-": the standard output), created or emptied; false when any of
-// them could not be written, a full disk included.
+// 'octets' into the file 'nom' ("-": the standard output), created or replaced; false when any of
+// them could not be written, a full disk included. A file that could not be written whole is left
+// as it was before.
 bool ecrireTout(const std::string& nom, std::string_view octets);
 
 // What a file whose first bytes are 'debut' plainly is, when it is not a bitmap, palette or screen
