@@ -106,8 +106,8 @@ TEST(Outil, AnOutputReplacesTheFileItNames) {
     EXPECT_TRUE(outil::ecrireTout("nul", "rien"));
     ASSERT_EQ(stat("/dev/null", &s), 0);
     EXPECT_TRUE(S_ISCHR(s.st_mode));
-    EXPECT_EQ(noms(), (std::vector<std::string>{"NOUVEAU.PG", "PRIVE.PAL", "lien.txt", "nul",
-                                                "vrai.txt"}));
+    EXPECT_EQ(noms(),
+              (std::vector<std::string>{"NOUVEAU.PG", "PRIVE.PAL", "lien.txt", "nul", "vrai.txt"}));
 }
 
 } // namespace

@@ -89,8 +89,8 @@ bool ecrireTout(const std::string& nom, std::string_view octets) {
     if (existe && (!S_ISREG(avant.st_mode) || avant.st_nlink > 1)) return enPlace();
 
     const size_t barre = cible.rfind('/');
-    std::string temporaire = (barre == std::string::npos ? "" : cible.substr(0, barre + 1)) +
-                             ".vek-XXXXXX";
+    std::string temporaire =
+        (barre == std::string::npos ? "" : cible.substr(0, barre + 1)) + ".vek-XXXXXX";
     const int fd = mkstemp(temporaire.data());
     if (fd < 0) return false;
     // The mode (and, for root, the owner) of the file replaced; a new file gets the mode that
