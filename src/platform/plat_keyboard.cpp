@@ -3,9 +3,6 @@
 #include "platform/plat_keyboard.h"
 
 #include "platform/plat_backend.h"
-#include "platform/plat_process.h"
-
-#include <cstdio>
 
 namespace plat {
 namespace {
@@ -54,12 +51,8 @@ bool keyPeek(uint16_t* code) {
 uint16_t keyWait() {
     uint16_t code = 0;
     if (attendre(&code)) return code;
-    std::fputs(
-        "\nvek: plus aucune entree ne peut venir (script d'entrees termine ou absent); fin du "
-        "programme.\n"
-        "vek: no more input can come (input script exhausted or absent); ending the program.\n",
-        stderr);
-    processExit(kExitNoInput);
+    // The message says why: the window was closed, or which input script ran out.
+    backendNoInput();
 }
 
 uint16_t keyWaitMessage() {

@@ -75,7 +75,8 @@ TEST(Keyboard, BiosReadTakesKeysInOrder) {
 
 TEST(Keyboard, BiosReadWithoutAnyPossibleInputEndsTheProgram) {
     plat::keyClear();
-    EXPECT_EXIT(CLAVBIOS(), ::testing::ExitedWithCode(plat::kExitNoInput), "no more input");
+    EXPECT_EXIT(CLAVBIOS(), ::testing::ExitedWithCode(plat::kExitNoInput),
+                "plus aucune entree ne peut venir");
 }
 
 } // namespace

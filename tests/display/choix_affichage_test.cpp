@@ -205,14 +205,18 @@ TEST_F(ChoixAffichage, CallsReachTheBackendInUseWhenItHasThem) {
     EXPECT_EQ(appels(), "settle;");
 }
 
-// A wait for the user that learns the window was closed ends the program with its message and
-// the exit code for no more input.
+// A wait for the user (a dialog's or a key read's) that learns the window was closed ends the
+// program with its message and the exit code for no more input.
 TEST_F(ChoixAffichage, AClosedWindowEndsTheProgram) {
     poser(VEK_AFFICHAGE_ESSAI, "affichage_sdl.so");
     setenv("VEK_AFFICHAGE", "sdl", 1);
     std::string erreurs;
     ASSERT_EQ(choisir(&erreurs), "essai");
     EXPECT_EXIT(plat::backendNoInput(), testing::ExitedWithCode(plat::kExitNoInput),
+                "la fenetre a ete fermee; fin du programme");
+    // A direct key read (the disk error box's letter) says the same, not that a script ran out.
+    plat::keyClear();
+    EXPECT_EXIT(plat::keyWait(), testing::ExitedWithCode(plat::kExitNoInput),
                 "la fenetre a ete fermee; fin du programme");
 }
 
