@@ -2,8 +2,12 @@
 # tools install themselves from their folders into VEK_DATA_INSTALL_DIR and the binary folder.
 include(CMakePackageConfigHelpers)
 
+# The kernel file keeps its execute bits (CMake drops them from shared libraries on Debian):
+# started directly, it prints its banner.
 install(TARGETS vek EXPORT vekTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                    WORLD_READ WORLD_EXECUTE
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/vek/vek.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vek)
 install(EXPORT vekTargets NAMESPACE vek:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/vek)

@@ -35,6 +35,8 @@ grep -q '^Depends:.*libpng' "$work/DEBIAN/control" || { echo "dependencies missi
 # kernel's data folder are relative to where they lie).
 dpkg-deb -x "$deb" "$work/racine"
 "$work/racine/usr/bin/vekpg" --version | grep -q '^vekpg (vek)'
+banniere=$("$work/racine/usr/lib/libvek.so.3") || { echo "the packaged kernel file does not start"; exit 1; }
+[[ $banniere == *"NOYAU D'AFFICHAGE"* ]] || { echo "the packaged kernel file printed no banner"; exit 1; }
 (cd "$work" && VEK_AFFICHAGE=headless racine/usr/bin/vekvoir -p EGA -o deb.png 2>/dev/null)
 [ -s "$work/deb.png" ] || { echo "the packaged viewer wrote no image"; exit 1; }
 echo "deb: ok ($(wc -l < "$work/liste.txt") entries)"

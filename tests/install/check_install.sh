@@ -18,6 +18,10 @@ for program in "$prefix"/bin/*; do
         { echo "$(basename "$program") has no RUNPATH relative to itself"; exit 1; }
 done
 
+# Started directly, the installed kernel file prints its banner and ends with 0.
+banniere=$("$libdir/libvek.so.3") || { echo "the installed kernel file does not start"; exit 1; }
+[[ $banniere == *"NOYAU D'AFFICHAGE"* ]] || { echo "the installed kernel file printed no banner"; exit 1; }
+
 for page in vekpg vekpmp vekpal vekcmd vekvoir; do
     [ -s "$prefix/share/man/man1/$page.1" ] || { echo "no manual page for $page"; exit 1; }
 done
