@@ -1,7 +1,8 @@
 // A video driver module (CGA, HER, EGA, EG2, VGA or VG2: one build per adapter, chosen by
 // VEK_PILOTE): the operations i, f, t, l, r, a, b drawing into the platform's video memory.
 // The kernel attaches the module to its video memory, then calls the one entry with the
-// operation letter and its 16-bit argument words.
+// operation letter and its 16-bit argument words; around a filled rectangle it asks the driver
+// to hold vertical lines back, so that the rectangle's ragged edges are drawn as blocks.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -127,6 +128,12 @@ VEK_CLONE_AVX2 void remplirOctets(uint8_t* p, size_t pas, int lignes, uint8_t oc
             std::memcpy(p, &m, 8);
             std::memcpy(p + n - 8, &m, 8);
         }
+    } else if (n >= 4) {
+        const uint32_t m = uint32_t(octet * kOctets);
+        for (; lignes > 0; --lignes, p += pas) {
+            std::memcpy(p, &m, 4);
+            std::memcpy(p + n - 4, &m, 4);
+        }
     } else {
         for (; lignes > 0; --lignes, p += pas)
             for (size_t i = 0; i < n; ++i) p[i] = octet;
@@ -175,25 +182,61 @@ template <class Pixel> void colonne(uint8_t* p, int n, bool montante, Pixel pixe
     for (; n > 0; --n, p += pas) pixel(*p);
 }
 
+// Each pixel of a vertical line is in a cache line of its own, and a store to another cache line
+// than the one before costs as much as a 32-byte store. The ragged edges of a filled rectangle
+// are runs of such lines side by side, over the same rows in one colour (a right edge that ends
+// a byte column is eight of them). While the kernel draws such a rectangle it asks the driver to
+// hold vertical lines back: the next one extends the run when it lies just right of it over the
+// same rows in the same colour, and the run is drawn as one block, a store per row, when any
+// other operation comes or when the kernel stops the holding at the rectangle's end. Outside a
+// rectangle every line is drawn at once, so the framebuffer is whole after every operation.
+struct Colonnes {
+    int x = 0, n = 0, y0 = 0, y1 = 0; // n lines from column x, rows y0 to y1
+    int c = 0;                        // their driver colour, -1 inverting
+};
+Colonnes gColonnes;
+bool gRetenir = false; // vertical lines are held back
+
+void vider() {
+    Colonnes& run = gColonnes;
+    if (run.n == 0) return;
+    uint8_t* p = &gMemoire->pixels[size_t(run.y0) * kG.largeur + run.x];
+    const int lignes = run.y1 - run.y0 + 1;
+    if (run.n == 1) {
+        // A tall line needs more cache lines than the first-level cache holds at that stride:
+        // lines drawn one after the other go alternately down and up, so that each one starts on
+        // the rows the one before left in the cache.
+        static bool montante = false;
+        montante = !montante;
+        if (run.c == -1) {
+            colonne(p, lignes, montante, [](uint8_t& q) { q ^= 15; });
+        } else {
+            const uint8_t v = couleur(run.c);
+            colonne(p, lignes, montante, [v](uint8_t& q) { q = v; });
+        }
+    } else if (run.c == -1) {
+        inverserOctets(p, kG.largeur, lignes, size_t(run.n));
+    } else {
+        remplirOctets(p, kG.largeur, lignes, couleur(run.c), size_t(run.n));
+    }
+    run.n = 0;
+}
+
 VEK_HORS_LIGNE void ligne(int c, int x0, int y0, int x1, int y1) {
     if (x0 == x1) {
         if (!borner(x0, x1, kG.largeur) || !borner(y0, y1, kG.hauteur)) return;
-        uint8_t* p = &gMemoire->pixels[size_t(y0) * kG.largeur + x0];
-        // Each pixel of a vertical line is in a cache line of its own, and a tall line needs more
-        // of them than the first-level cache holds at that stride. Lines drawn one after the
-        // other, such as the ragged edge of a block, go alternately down and up, so that each one
-        // starts on the rows the one before left in the cache.
-        static bool montante = false;
-        montante = !montante;
-        const int n = y1 - y0 + 1;
-        if (c == -1) {
-            colonne(p, n, montante, [](uint8_t& q) { q ^= 15; });
-        } else {
-            const uint8_t v = couleur(c);
-            colonne(p, n, montante, [v](uint8_t& q) { q = v; });
+        Colonnes& run = gColonnes;
+        if (c != -1) c &= 15;
+        if (run.n && x0 == run.x + run.n && y0 == run.y0 && y1 == run.y1 && c == run.c) {
+            ++run.n;
+            return;
         }
+        vider();
+        run = Colonnes{x0, 1, y0, y1, c};
+        if (!gRetenir) vider();
         return;
     }
+    vider();
     if (y0 == y1) {
         remplir(c, x0, y0, x1, y1);
         return;
@@ -411,6 +454,7 @@ void modeGraphique() {
 // Attaches the driver to the video memory; 0 when its layout is not the one this driver knows.
 VEK_EXPORT int vekPiloteAttacher(plat::VideoMemory* memoire) {
     if (!memoire || memoire->layout != plat::kVideoLayout) return 0;
+    if (gMemoire) vider(); // lines held back belong to the memory attached before
     gMemoire = memoire;
 #if defined(__x86_64__)
     __builtin_cpu_init();
@@ -419,9 +463,16 @@ VEK_EXPORT int vekPiloteAttacher(plat::VideoMemory* memoire) {
     return 1;
 }
 
+// Holds vertical lines back (1), or draws those held and stops holding (0).
+VEK_EXPORT void vekPiloteRetenir(int retenir) {
+    if (gMemoire) vider();
+    gRetenir = retenir != 0;
+}
+
 VEK_EXPORT void vekPilote(uint16_t lettre, const uint16_t* mots, uint16_t nombre) {
     if (!gMemoire) return;
     auto s = [&](int i) { return int(int16_t(mots[i])); };
+    if ((lettre & 0xFF) != 'l') vider(); // lines decide for themselves
     switch (lettre & 0xFF) {
     case 'i':
         modeGraphique();

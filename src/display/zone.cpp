@@ -102,16 +102,19 @@ void AFFRECT(int16_t couleur, int16_t plein, int16_t x0, int16_t y0, int16_t x1,
     if (zoneVide()) return;
     int a0 = x0, a1 = x1, b0 = y0, b1 = y1;
     if (!couper(a0, a1, affZone.x0, affZone.x1) || !couper(b0, b1, affZone.y0, affZone.y1)) return;
-    // Whole byte columns go to the driver as one block, the ragged edges as vertical lines.
+    // Whole byte columns go to the driver as one block, the ragged edges as vertical lines, which
+    // the driver may draw side by side as blocks of their own.
+    plat::videoDriverHoldLines(true);
     int a = (a0 + 7) / 8;
     int b = a1 / 8 - 1;
     if (b < a) {
         for (int x = a0; x <= a1; ++x) ligneDirecte(couleur, x, b0, x, b1);
-        return;
+    } else {
+        for (int x = a0; x < 8 * a; ++x) ligneDirecte(couleur, x, b0, x, b1);
+        blocDirect(couleur, b0, a, b1 - b0 + 1, b - a + 1);
+        for (int x = 8 * (b + 1); x <= a1; ++x) ligneDirecte(couleur, x, b0, x, b1);
     }
-    for (int x = a0; x < 8 * a; ++x) ligneDirecte(couleur, x, b0, x, b1);
-    blocDirect(couleur, b0, a, b1 - b0 + 1, b - a + 1);
-    for (int x = 8 * (b + 1); x <= a1; ++x) ligneDirecte(couleur, x, b0, x, b1);
+    plat::videoDriverHoldLines(false);
 }
 
 void AFFPAVE(int16_t couleur, int16_t premiereColonne, int16_t premiereLigne,

@@ -77,6 +77,10 @@ inline const void* videoWordsToAddress(const uint16_t* words) {
 }
 VideoDriverEntry videoDriverLoad(const char* dosName, void** module);
 void videoDriverUnload(void* module);
+// While on, the loaded driver may hold vertical lines back to draw a run of them side by side as
+// one block; turning it off draws them. For the span of one shape: outside it every operation
+// is whole when it returns.
+void videoDriverHoldLines(bool hold);
 
 // The display adapter the BIOS reports (for the adapter probe). Default VGA; VEK_ADAPTATEUR
 // ("VGA", "EGA", "CGA", "MCGA", "HER", "MDA", "AUCUN") or videoSetAdapter (tests) change it.

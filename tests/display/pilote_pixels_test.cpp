@@ -1,8 +1,10 @@
 // The drivers' fills, lines, bitmap rows and text against a pixel-by-pixel model of what each
 // operation draws (four-plane rows dithered on the black and white drivers): random calls of every
-// driver, also reaching off the screen, inverted and reversed, must leave the framebuffer exactly
-// as the model does.
+// driver, also reaching off the screen, inverted and reversed, with vertical lines held back by
+// the driver at times, and filled rectangles (whose edge lines the driver holds back and draws as
+// blocks), must leave the framebuffer exactly as the model does.
 #include <algorithm>
+#include <array>
 #include <random>
 #include <utility>
 
@@ -104,9 +106,13 @@ TEST_F(PilotePixels, FillsLinesBitmapRowsAndTextMatchThePixelModel) {
         plat::VideoMemory& m = plat::videoMemory();
         for (size_t i = 0; i < size_t(m.width) * m.height; ++i) m.pixels[i] = uint8_t(alea() & 15);
         Modele modele(m);
+        AFFZONEECRAN();
+        int rectangles = 0;
+        std::array<int, 4> derniere{}; // the last vertical line: column, its two rows, colour
         for (int k = 0; k < 3000; ++k) {
             const int c = tirer(-1, 15);
-            switch (tirer(0, 4)) {
+            if (tirer(0, 40) == 0) plat::videoDriverHoldLines(tirer(0, 1) != 0);
+            switch (tirer(0, 5)) {
             case 0: { // block: colour, first row, first byte column, rows, byte columns
                 uint16_t w[5] = {uint16_t(c), uint16_t(tirer(-20, m.height)),
                                  uint16_t(tirer(-4, m.width / 8)), uint16_t(tirer(0, 80)),
@@ -123,9 +129,20 @@ TEST_F(PilotePixels, FillsLinesBitmapRowsAndTextMatchThePixelModel) {
                 int x0 = tirer(-10, m.width + 10), y0 = tirer(-10, m.height + 10);
                 int x1 = verticale ? x0 : tirer(-10, m.width + 10);
                 int y1 = verticale ? tirer(-10, m.height + 10) : y0;
-                uint16_t w[5] = {uint16_t(c), uint16_t(x0), uint16_t(y0), uint16_t(x1), uint16_t(y1)};
+                int couleur = c;
+                if (verticale && tirer(0, 1)) {
+                    // Just right of the line before, mostly over its rows and in its colour: the
+                    // driver, when it holds lines back, makes such runs into blocks.
+                    x0 = x1 = derniere[0] + 1;
+                    y0 = tirer(0, 5) ? derniere[1] : y0;
+                    y1 = tirer(0, 5) ? derniere[2] : y1;
+                    couleur = tirer(0, 5) ? derniere[3] : c;
+                }
+                if (verticale) derniere = {x0, y0, y1, couleur};
+                uint16_t w[5] = {uint16_t(couleur), uint16_t(x0), uint16_t(y0), uint16_t(x1),
+                                 uint16_t(y1)};
                 AFFAPPELER('l', w, 5);
-                modele.remplir(c, x0, y0, x1, y1);
+                modele.remplir(couleur, x0, y0, x1, y1);
                 break;
             }
             case 3: { // text: row and column of cells, characters, attribute, style
@@ -138,6 +155,23 @@ TEST_F(PilotePixels, FillsLinesBitmapRowsAndTextMatchThePixelModel) {
                 plat::videoAddressToWords(source.data(), w + 2);
                 AFFAPPELER('a', w, 10);
                 modele.texte(ligne, colonne, source.data(), n, attribut, style, h, pilote.police);
+                break;
+            }
+            case 4: { // filled rectangle, whose ragged edges the driver may draw as blocks
+                const int x0 = tirer(-10, m.width + 10), y0 = tirer(-10, m.height + 10);
+                const int x1 = x0 + tirer(-40, 40) * tirer(0, 8), y1 = y0 + tirer(-60, 60);
+                AFFRECT(int16_t(c), 1, int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1));
+                // Clipped to the pixel window, which ends with the last whole row of cells.
+                const int a0 = std::max<int>(std::min(x0, x1), affZone.x0),
+                          a1 = std::min<int>(std::max(x0, x1), affZone.x1),
+                          b0 = std::max<int>(std::min(y0, y1), affZone.y0),
+                          b1 = std::min<int>(std::max(y0, y1), affZone.y1);
+                if (a0 <= a1 && b0 <= b1) modele.remplir(c, a0, b0, a1, b1);
+                // Whole when it returns: nothing of it waits for the next operation.
+                if (++rectangles % 8 == 0)
+                    ASSERT_TRUE(std::equal(modele.pixels().begin(), modele.pixels().end(), m.pixels))
+                        << "after AFFRECT(" << c << ",1," << x0 << ',' << y0 << ',' << x1 << ','
+                        << y1 << ')';
                 break;
             }
             default: { // bitmap row, one bit per pixel or four planes
@@ -153,6 +187,7 @@ TEST_F(PilotePixels, FillsLinesBitmapRowsAndTextMatchThePixelModel) {
             }
             }
         }
+        plat::videoDriverHoldLines(false);
         EXPECT_TRUE(std::equal(modele.pixels().begin(), modele.pixels().end(), m.pixels));
     }
 }
