@@ -86,7 +86,10 @@ bool ecrireTout(const std::string& nom, std::string_view octets) {
         cible = vrai;
         std::free(vrai);
     }
-    if (existe && (!S_ISREG(avant.st_mode) || avant.st_nlink > 1)) return enPlace();
+    // A file that may not be written (write-protected) is refused as before, not replaced.
+    if (existe &&
+        (!S_ISREG(avant.st_mode) || avant.st_nlink > 1 || access(cible.c_str(), W_OK) != 0))
+        return enPlace();
 
     const size_t barre = cible.rfind('/');
     std::string temporaire =
