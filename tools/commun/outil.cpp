@@ -96,12 +96,12 @@ bool ecrireTout(const std::string& nom, std::string_view octets) {
         (barre == std::string::npos ? "" : cible.substr(0, barre + 1)) + ".vek-XXXXXX";
     const int fd = mkstemp(temporaire.data());
     if (fd < 0) return false;
-    // The mode (and, for root, the owner) of the file replaced; a new file gets the mode that
-    // creating it would give.
+    // The mode and owner of the file replaced, as far as this user may give them (set-id bits
+    // only with the owner); a new file gets the mode that creating it would give.
     mode_t mode = 0;
     if (existe) {
         mode = avant.st_mode & 07777;
-        if (geteuid() == 0 && fchown(fd, avant.st_uid, avant.st_gid) != 0) mode &= 0777;
+        if (fchown(fd, avant.st_uid, avant.st_gid) != 0) mode &= 0777;
     } else {
         const mode_t masque = umask(0);
         umask(masque);
