@@ -233,7 +233,9 @@ TEST_F(PetiteMemoireSansRam, ReplacingWhenTheOldScreenCannotComeBackChangesNothi
     mmfin();
     mmdebut();
     ASSERT_EQ(mmuti(nouveau), 1);
-    if (mmAdresses[ancien] != nullptr) ASSERT_EQ(mm1('s', ancien, 0), 1);
+    if (mmAdresses[ancien] != nullptr) {
+        ASSERT_EQ(mm1('s', ancien, 0), 1);
+    }
     mmfin();
     const EcrEntree avant = ECRPILE().sommet;
     const int16_t fenetres = ECRPILE().nombre;
