@@ -741,6 +741,7 @@ bool LineParser::parse(Record& rec) {
 // ---- Author warnings ----------------------------------------------------------------------------
 // What compiles but what the kernel would silently misread or never show.
 
+constexpr size_t kNomCommande = 29;     // "REM", "CHA", "VAL" ... take names of 29 characters
 constexpr size_t kNomChampCourant = 30; // CHAMP_COURANT of the exchange block holds 30 characters
 constexpr size_t kNomVue = 49;          // the object view holds names of at most 49 characters
 
@@ -851,11 +852,17 @@ void lint(const std::vector<Record>& records, std::vector<Diagnostic>& w) {
                              "a name of " + std::to_string(name.size()) +
                                  " characters: the kernel reads names of at most " +
                                  std::to_string(kNomVue)});
-            else if (name.size() > kNomChampCourant)
+            else if (name.size() > kNomCommande)
                 w.push_back({r.line, "name",
                              "a name of " + std::to_string(name.size()) +
-                                 " characters: CHAMP_COURANT gives the application at most " +
-                                 std::to_string(kNomChampCourant)});
+                                 " characters: \"REM\", \"CHA\", \"VAL\", \"COL\", \"MON\" and "
+                                 "\"DES\" name objects of at most " +
+                                 std::to_string(kNomCommande) + ", \"LEC\" and \"ACC\" of " +
+                                 std::to_string(kNomVue) +
+                                 (name.size() > kNomChampCourant
+                                      ? "; CHAMP_COURANT gives the application at most " +
+                                            std::to_string(kNomChampCourant)
+                                      : std::string())});
             if (folded != name)
                 w.push_back({r.line, "name",
                              "commands fold names to capitals: \"" + plat::cp850ToUtf8(name) +
