@@ -43,6 +43,24 @@ TEST(Outil, FilesOfAnotherTypeAreNamed) {
     for (const Cas& k : cas) EXPECT_EQ(outil::autreGenre(k.debut), k.genre) << k.debut;
 }
 
+// An input is read whole up to the bound, and refused beyond it, an endless one too.
+TEST(Outil, AnInputLargerThanTheBoundIsRefused) {
+    vektest::TempDir dir;
+    dir.write("dix.txt", "0123456789");
+    dir.write("onze.txt", "0123456789A");
+    std::string octets, pourquoi = "avant";
+    EXPECT_TRUE(outil::lireTout("dix.txt", octets, &pourquoi, 10));
+    EXPECT_EQ(octets, "0123456789");
+    EXPECT_EQ(pourquoi, "");
+    EXPECT_FALSE(outil::lireTout("onze.txt", octets, &pourquoi, 10));
+    EXPECT_EQ(octets, "");
+    EXPECT_EQ(pourquoi, ": larger than 10 bytes");
+    EXPECT_FALSE(outil::lireTout("/dev/zero", octets, &pourquoi, 100000));
+    EXPECT_EQ(pourquoi, ": larger than 100000 bytes");
+    EXPECT_FALSE(outil::lireTout("absent.txt", octets, &pourquoi));
+    EXPECT_EQ(pourquoi, "");
+}
+
 // The names in the current folder, sorted.
 std::vector<std::string> noms() {
     std::vector<std::string> n;

@@ -30,16 +30,27 @@ int erreurUsage(const char* programme, const std::string& message, const char* u
     return kUsage;
 }
 
-bool lireTout(const std::string& nom, std::string& octets) {
+bool lireTout(const std::string& nom, std::string& octets, std::string* pourquoi, size_t max) {
+    if (pourquoi) pourquoi->clear();
     const bool entree = nom == "-";
     FILE* f = entree ? stdin : std::fopen(nom.c_str(), "rb");
     if (!f) return false;
     octets.clear();
     char tampon[65536];
     size_t n;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) octets.append(tampon, n);
-    const bool lu = !std::ferror(f);
+    bool tropGrand = false;
+    while (!tropGrand && (n = std::fread(tampon, 1, sizeof tampon, f)) > 0) {
+        tropGrand = n > max - octets.size();
+        if (!tropGrand) octets.append(tampon, n);
+    }
+    const bool lu = !std::ferror(f) && !tropGrand;
     if (!entree) std::fclose(f);
+    if (tropGrand) {
+        octets.clear();
+        if (pourquoi)
+            *pourquoi = max == kLectureMax ? ": larger than 1 GiB"
+                                           : ": larger than " + std::to_string(max) + " bytes";
+    }
     return lu;
 }
 

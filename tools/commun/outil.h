@@ -2,6 +2,7 @@
 // recognising a file that is plainly of another type than the one a command reads.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,15 @@ void optionsCommunes(int argc, char** argv, const char* programme, const char* a
 // Returns kUsage.
 int erreurUsage(const char* programme, const std::string& message, const char* usage);
 
+// The most bytes a tool reads from one input: more is no file of the tools (an endless stream such
+// as /dev/zero), and is refused instead of filling the memory.
+constexpr size_t kLectureMax = size_t(1) << 30;
+
 // The whole file 'nom' ("-": the standard input) into 'octets'; false when it cannot be opened or
-// read to its end (a folder, an I/O error).
-bool lireTout(const std::string& nom, std::string& octets);
+// read to its end (a folder, an I/O error), or holds more than 'max' bytes: 'pourquoi' (when
+// given) then says so, ": larger than 1 GiB", and is emptied otherwise.
+bool lireTout(const std::string& nom, std::string& octets, std::string* pourquoi = nullptr,
+              size_t max = kLectureMax);
 
 // 'octets' into the file 'nom' ("-": the standard output), created or replaced; false when any of
 // them could not be written, a full disk included. A file that could not be written whole is left

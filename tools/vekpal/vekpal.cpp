@@ -15,7 +15,8 @@ namespace {
 
 std::string lire(const std::string& nom) {
     std::string octets;
-    if (!outil::lireTout(nom, octets)) echec(nom + ": cannot read the file");
+    std::string pourquoi;
+    if (!outil::lireTout(nom, octets, &pourquoi)) echec(nom + ": cannot read the file" + pourquoi);
     return octets;
 }
 

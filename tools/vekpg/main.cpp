@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
         return outil::erreurUsage("vekpg", "unknown command '" + command + "'", kUsage);
     if (argc != 4) return outil::erreurUsage("vekpg", command + " takes two files", kUsage);
     std::string in = argv[2], out = argv[3];
-    std::string input;
-    if (!outil::lireTout(in, input)) {
-        std::cerr << "vekpg: cannot read " << in << "\n";
+    std::string input, pourquoi;
+    if (!outil::lireTout(in, input, &pourquoi)) {
+        std::cerr << "vekpg: cannot read " << in << pourquoi << "\n";
         return outil::kEchec;
     }
     std::string shown = in == "-" ? "<stdin>" : in;

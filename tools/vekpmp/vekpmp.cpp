@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
     std::string octets, erreur, resultat;
     // "-" is a file name here, not the standard streams.
     auto fichier = [](const std::string& nom) { return nom == "-" ? "./-" : nom; };
-    if (!outil::lireTout(fichier(entree), octets)) echec(entree + ": cannot read the file");
+    if (!outil::lireTout(fichier(entree), octets, &erreur))
+        echec(entree + ": cannot read the file" + erreur);
     vekpmp::Image im;
     if (commande == "topmp") {
         vekpmp::Rgba png;
