@@ -82,6 +82,11 @@ TEST(Vekcmd, ErrorsEndWithTheirCodes) {
          {"VEK_ENTREES=dossier"},
          4,
          "impossible de lire le script d'entrees dossier"},
+        {{"--noyau", kNoyau},
+         "OUV VEKVOIR\nDIA\n",
+         {"VEK_ENTREES=/dev/zero"},
+         4,
+         "le script d'entrees /dev/zero est trop grand"},
     };
     for (const Cas& k : cas) {
         Resultat r = vekcmd(k.arguments, k.entree, k.environnement);

@@ -224,16 +224,26 @@ void chargerEnvironnement() {
     g.charge = true;
     const char* chemin = std::getenv("VEK_ENTREES");
     if (!chemin || !*chemin) return;
-    // Read to its end or refused: a folder or a read error is not an empty script.
+    // Read to its end or refused: a folder or a read error is not an empty script, and what is
+    // larger than any script (an endless stream such as /dev/zero) does not fill the memory.
+    constexpr size_t kTailleMax = size_t(64) << 20;
     std::string contenu;
     std::FILE* fichier = std::fopen(chemin, "rb");
     bool lu = fichier != nullptr;
     if (fichier) {
         char tampon[4096];
         size_t n;
-        while ((n = std::fread(tampon, 1, sizeof tampon, fichier)) > 0) contenu.append(tampon, n);
+        while (contenu.size() <= kTailleMax &&
+               (n = std::fread(tampon, 1, sizeof tampon, fichier)) > 0)
+            contenu.append(tampon, n);
         lu = !std::ferror(fichier);
         std::fclose(fichier);
+    }
+    if (contenu.size() > kTailleMax) {
+        std::fprintf(stderr,
+                     "vek: VEK_ENTREES: le script d'entrees %s est trop grand (plus de 64 Mio)\n",
+                     chemin);
+        processExit(kExitScriptError);
     }
     if (!lu) {
         std::fprintf(stderr, "vek: VEK_ENTREES: impossible de lire le script d'entrees %s\n",
