@@ -50,6 +50,25 @@ void montrerBloc(const VekEchange& b) {
                 b.langue);
 }
 
+// The longest script line: far more than a command line and its data text ever need.
+constexpr size_t kLigneMax = 65536;
+
+// The next line of the script, without its line feed; false at the end of the input, on a read
+// error and on a line longer than kLigneMax (tropLongue set), which is not read on into memory.
+bool lireLigne(std::istream& entrees, std::string& ligne, bool& tropLongue) {
+    ligne.clear();
+    char c;
+    while (entrees.get(c)) {
+        if (c == '\n') return true;
+        if (ligne.size() == kLigneMax) {
+            tropLongue = true;
+            return false;
+        }
+        ligne.push_back(c);
+    }
+    return !ligne.empty() && !entrees.bad();
+}
+
 const char kUsage[] = "usage: vekcmd [--noyau KERNEL] [SCRIPT]\n";
 
 const char kAide[] =
@@ -78,7 +97,8 @@ int main(int argc, char** argv) {
             if (i + 1 == argc) return outil::erreurUsage("vekcmd", "--noyau needs a file", kUsage);
             noyau = argv[++i];
         } else if (argv[i][0] == '-' && argv[i][1] != 0) {
-            return outil::erreurUsage("vekcmd", std::string("unknown option '") + argv[i] + "'", kUsage);
+            return outil::erreurUsage("vekcmd", std::string("unknown option '") + argv[i] + "'",
+                                      kUsage);
         } else if (script != nullptr) {
             return outil::erreurUsage("vekcmd", "one script at most", kUsage);
         } else {
@@ -116,7 +136,10 @@ int main(int argc, char** argv) {
     }
     std::istream& entrees = script ? static_cast<std::istream&>(fichier) : std::cin;
     std::string ligne;
-    while (std::getline(entrees, ligne)) {
+    bool tropLongue = false;
+    int numero = 0;
+    while (lireLigne(entrees, ligne, tropLongue)) {
+        ++numero;
         if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
         if (!ligne.empty() && ligne[0] == '#') continue;
         std::string commande = ligne;
@@ -136,6 +159,11 @@ int main(int argc, char** argv) {
         std::printf("= %u\n", r);
         montrerBloc(bloc);
         std::fflush(stdout);
+    }
+    if (tropLongue) {
+        std::fprintf(stderr, "vekcmd: %s, line %d: longer than %zu characters\n",
+                     script ? script : "the standard input", numero + 1, kLigneMax);
+        return outil::kEchec;
     }
     // A script that could not be read to its end (a folder, an I/O error) was not all sent.
     if (entrees.bad()) {
