@@ -14,9 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/base.h"
@@ -121,21 +120,24 @@ bool preparerSuivi(const std::string& source) {
 
 // Compiles the source into the private folder; false with the errors printed.
 bool compilerSuivi() {
-    std::ifstream in(gSuivi.source, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "vekvoir: cannot read %s\n", gSuivi.source.c_str());
+    std::string texte, pourquoi;
+    // "-" is a file name here, not the standard input.
+    if (!outil::lireTout(gSuivi.source == "-" ? "./-" : gSuivi.source, texte, &pourquoi)) {
+        std::fprintf(stderr, "vekvoir: cannot read %s%s\n", gSuivi.source.c_str(),
+                     pourquoi.c_str());
         return false;
     }
-    const std::string texte((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const vekpg::CompileResult r = vekpg::compile(texte);
     for (const vekpg::Diagnostic& d : r.errors)
         std::fprintf(stderr, "%s\n", vekpg::format(d, gSuivi.source).c_str());
     for (const vekpg::Diagnostic& d : r.warnings)
         std::fprintf(stderr, "%s (warning)\n", vekpg::format(d, gSuivi.source).c_str());
     if (!r.errors.empty()) return false;
-    std::ofstream out(gSuivi.fichierPg(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(r.bytes.data()), std::streamsize(r.bytes.size()));
-    return bool(out);
+    const std::string_view octets(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
+    if (outil::ecrireTout(gSuivi.fichierPg(), octets)) return true;
+    std::fprintf(stderr, "vekvoir: cannot write the compiled screen %s\n",
+                 gSuivi.fichierPg().c_str());
+    return false;
 }
 
 void titre(const std::string& ecran) {
