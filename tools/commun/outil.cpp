@@ -106,7 +106,8 @@ bool ecrireTout(const std::string& nom, std::string_view octets) {
     std::string temporaire =
         (barre == std::string::npos ? "" : cible.substr(0, barre + 1)) + ".vek-XXXXXX";
     const int fd = mkstemp(temporaire.data());
-    if (fd < 0) return false;
+    // A folder that takes no new file may still let its files be written: in place, as before.
+    if (fd < 0) return existe ? enPlace() : false;
     // The mode and owner of the file replaced, as far as this user may give them (set-id bits
     // only with the owner); a new file gets the mode that creating it would give.
     mode_t mode = 0;
