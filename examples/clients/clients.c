@@ -475,16 +475,14 @@ int main(int argc, char** argv) {
         fprintf(stderr, "clients: the screens (LISTE.PG ...) are not found\n");
         return 1;
     }
-    /* The folder reaches the kernel as a DOS directory: its Linux path on drive C: when short
-     * enough for "REP", otherwise as the root of a drive of its own. */
+    /* The folder reaches the kernel as the root of a drive of its own, P:. Its Linux path is
+     * never handed to "REP": the kernel folds names to capitals without accents (a folder
+     * "Développement" would become "DEVELOPPEMENT", which names no folder), and a DOS name
+     * holds at most 80 characters. */
     char dos[80] = "";
     if (dossier[0] != '\0') {
-        if (strlen(dossier) < 60) {
-            snprintf(dos, sizeof dos, "%s/", dossier);
-        } else {
-            setenv("VEK_LECTEUR_P", dossier, 1);
-            snprintf(dos, sizeof dos, "P:\\");
-        }
+        setenv("VEK_LECTEUR_P", dossier, 1);
+        snprintf(dos, sizeof dos, "P:\\");
     }
 
     char erreur[512];

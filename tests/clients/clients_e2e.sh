@@ -208,6 +208,24 @@ fichier_illisible)
     grep -q 'CLIENTS.DAT, ligne 5 : client illisible' erreurs.txt || { cat erreurs.txt; exit 1; }
     inchange
     ;;
+dossier_accentue)
+    # The program and its screens in a folder whose name has accents (a French user's home): it
+    # starts, and finds its settings and its help screen there.
+    dossier="$work/Développement/clients"
+    mkdir -p "$dossier"
+    cp "$programme" "$(dirname "$programme")"/*.PG "$(dirname "$programme")"/VEK.CFG "$dossier"/
+    ln -s "$(cd "$(dirname "$programme")/../lib" && pwd -P)" "$work/Développement/lib"
+    programme="$dossier/vekclients"
+    cat > entrees.txt <<'SCRIPT'
+touche F1
+ecran aide.png
+touche ESC
+touche F10
+SCRIPT
+    lancer
+    [ -s aide.png ] || { echo "no screenshot of the help window"; exit 1; }
+    inchange
+    ;;
 *)
     echo "unknown case $cas"
     exit 2
