@@ -26,6 +26,7 @@
 #include "pgtext.h"
 #include "platform/headless/input_script.h"
 #include "platform/plat_backend.h"
+#include "platform/plat_charset.h"
 #include "platform/plat_video.h"
 #include "platform/plat_watch.h"
 #include "screens/screens.h"
@@ -144,9 +145,10 @@ void titre(const std::string& ecran) {
     plat::windowSetTitle(("vekvoir - " + ecran + " (" + affEtat.nom + ")").c_str());
 }
 
-// Opens one screen as the top window; false with the reason printed.
+// Opens one screen as the top window; false with the reason printed. The name, as typed (UTF-8),
+// reaches the kernel in its code page, so that "Écrans/FICHÉ" names the files of that name.
 bool ouvrir(const std::string& nom) {
-    if (!ECROUVRIR(nom.c_str(), 0, 1)) {
+    if (!ECROUVRIR(plat::utf8ToCp850(nom).c_str(), 0, 1)) {
         std::fprintf(stderr, "vekvoir: %s cannot be opened (screen error %d)\n", nom.c_str(),
                      ECRCODEERREUR());
         return false;

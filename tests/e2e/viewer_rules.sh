@@ -44,6 +44,10 @@ printf 'window col=478 row=480 width=30 height=6\nfield col=2 row=1 width=10 hei
 run 1 --suivre faute.txt -o faute.png
 grep -q "^faute.txt:2: field 'name'" err.txt || fail "the compile error does not name the line"
 run 2 --suivre fiche.txt AUTRE
+# A screen named with accents, in a folder named with accents.
+mkdir Écrans
+"$build/tools/vekpg/vekpg" compile fiche.txt Écrans/FICHÉ.PG
+run 0 Écrans/FICHÉ -o accents.png
 # A compiled screen that cannot be written (no room for files) is reported, not left unsaid.
 set +e
 (trap '' XFSZ; ulimit -f 0; exec timeout 20 "$viewer" --suivre fiche.txt -o plein.png) 2>&1 >/dev/null |
