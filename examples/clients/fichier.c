@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <libgen.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -167,6 +168,10 @@ static int ecrireClients(int fd, const Clients* clients) {
 }
 
 int fichierEcrire(const char* chemin, const Clients* clients) {
+    /* A data file that is a link to one kept elsewhere is saved there: the rename replaces the
+     * file the link names, not the link. */
+    char vrai[PATH_MAX];
+    if (realpath(chemin, vrai) != NULL) chemin = vrai;
     /* The temporary file: the same name with the extension ".$$$", in the same folder, so that
      * the rename stays on one file system. */
     char temporaire[4096];

@@ -208,6 +208,21 @@ fichier_illisible)
     grep -q 'CLIENTS.DAT, ligne 5 : client illisible' erreurs.txt || { cat erreurs.txt; exit 1; }
     inchange
     ;;
+fichier_lien)
+    # The data file is a link to a file kept elsewhere: the save goes there, the link stays.
+    mkdir ailleurs
+    mv CLIENTS.DAT ailleurs/CLIENTS.DAT
+    ln -s ailleurs/CLIENTS.DAT CLIENTS.DAT
+    cat > entrees.txt <<'SCRIPT'
+touche DEL
+touche _o
+touche F10
+SCRIPT
+    lancer
+    [ -L CLIENTS.DAT ] || { echo "the link was replaced by a file"; exit 1; }
+    attendu "/$bernard/d"
+    [ ! -e 'ailleurs/CLIENTS.$$$' ] || { echo "temporary file left behind"; exit 1; }
+    ;;
 dossier_accentue)
     # The program and its screens in a folder whose name has accents (a French user's home): it
     # starts, and finds its settings and its help screen there.
