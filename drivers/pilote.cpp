@@ -222,6 +222,14 @@ void vider() {
     run.n = 0;
 }
 
+// Draws the lines held back as another change of the video memory, so that a display that showed
+// the screen while they were held shows it again.
+void viderChangement() {
+    if (!gMemoire || gColonnes.n == 0) return;
+    vider();
+    ++gMemoire->changes;
+}
+
 VEK_HORS_LIGNE void ligne(int c, int x0, int y0, int x1, int y1) {
     if (x0 == x1) {
         if (!borner(x0, x1, kG.largeur) || !borner(y0, y1, kG.hauteur)) return;
@@ -454,7 +462,7 @@ void modeGraphique() {
 // Attaches the driver to the video memory; 0 when its layout is not the one this driver knows.
 VEK_EXPORT int vekPiloteAttacher(plat::VideoMemory* memoire) {
     if (!memoire || memoire->layout != plat::kVideoLayout) return 0;
-    if (gMemoire) vider(); // lines held back belong to the memory attached before
+    viderChangement(); // lines held back belong to the memory attached before
     gMemoire = memoire;
 #if defined(__x86_64__)
     __builtin_cpu_init();
@@ -465,7 +473,7 @@ VEK_EXPORT int vekPiloteAttacher(plat::VideoMemory* memoire) {
 
 // Holds vertical lines back (1), or draws those held and stops holding (0).
 VEK_EXPORT void vekPiloteRetenir(int retenir) {
-    if (gMemoire) vider();
+    viderChangement();
     gRetenir = retenir != 0;
 }
 

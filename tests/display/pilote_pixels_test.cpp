@@ -168,10 +168,11 @@ TEST_F(PilotePixels, FillsLinesBitmapRowsAndTextMatchThePixelModel) {
                           b1 = std::min<int>(std::max(y0, y1), affZone.y1);
                 if (a0 <= a1 && b0 <= b1) modele.remplir(c, a0, b0, a1, b1);
                 // Whole when it returns: nothing of it waits for the next operation.
-                if (++rectangles % 8 == 0)
+                if (++rectangles % 8 == 0) {
                     ASSERT_TRUE(std::equal(modele.pixels().begin(), modele.pixels().end(), m.pixels))
                         << "after AFFRECT(" << c << ",1," << x0 << ',' << y0 << ',' << x1 << ','
                         << y1 << ')';
+                }
                 break;
             }
             default: { // bitmap row, one bit per pixel or four planes
@@ -190,6 +191,24 @@ TEST_F(PilotePixels, FillsLinesBitmapRowsAndTextMatchThePixelModel) {
         plat::videoDriverHoldLines(false);
         EXPECT_TRUE(std::equal(modele.pixels().begin(), modele.pixels().end(), m.pixels));
     }
+}
+
+// Lines held back and drawn when the holding ends are a change of their own: a display that
+// showed the screen while they were held (the window shows a long drawing once per interval)
+// learns from the count of changes that it must show it again.
+TEST_F(PilotePixels, LinesDrawnWhenTheHoldingEndsAreAChange) {
+    charger("VGA");
+    plat::VideoMemory& m = plat::videoMemory();
+    plat::videoDriverHoldLines(true);
+    for (int x = 10; x < 13; ++x) {
+        uint16_t w[5] = {15, uint16_t(x), 0, uint16_t(x), 9};
+        AFFAPPELER('l', w, 5);
+    }
+    const uint32_t montre = m.changes; // what a display showed last
+    plat::videoDriverHoldLines(false);
+    EXPECT_NE(m.changes, montre);
+    EXPECT_EQ(pixel(10, 0), 15);
+    EXPECT_EQ(pixel(12, 9), 15);
 }
 
 } // namespace
