@@ -78,6 +78,7 @@ TEST(ScriptLignes, AcceptedSpellings) {
         "attendre 1573040",
         "screenshot capture.png",
         "   # indented comment",
+        "\xEF\xBB\xBFtouche RC", // a byte order mark before the first line
     };
     for (const char* l : lignes) {
         std::string erreur;

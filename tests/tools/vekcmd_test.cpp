@@ -26,9 +26,10 @@ const std::string kNoyau = VEK_OUTIL_NOYAU;
 
 TEST(Vekcmd, ScriptLinesReachTheKernelAndTheBlockIsShown) {
     vektest::TempDir dir;
-    dir.write("touches.txt", "touche ESC\n");
+    // Both files begin with a byte order mark, as some editors write them.
+    dir.write("touches.txt", "\xEF\xBB\xBFtouche ESC\n");
     // CRLF ends, a comment, a data text; the dialog ends on the scripted Escape.
-    const std::string script = "# essai\r\nOUV VEKVOIR\r\nREM NOM | Dupont\nDIA\n";
+    const std::string script = "\xEF\xBB\xBF# essai\r\nOUV VEKVOIR\r\nREM NOM | Dupont\nDIA\n";
     for (bool fichier : {false, true}) {
         dir.write("script.txt", script);
         Resultat r = vekcmd({"--noyau", kNoyau, fichier ? "script.txt" : "-"},

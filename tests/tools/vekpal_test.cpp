@@ -94,6 +94,7 @@ TEST(Vekpal, TextFormsThatAreAccepted) {
         {"an attribute as one number", avec(9, "titre-actif 255"), 31, 255},
         {"bytes after the record", avec(0, "suite 0a FF"), 33, 0xFF},
         {"blank and comment lines", "\n# x\n   \n" + kBon, 0, 1},
+        {"a byte order mark", "\xEF\xBB\xBF" + kBon, 0, 1},
         {"a leading zero (decimal, not octal)", avec(6, "clair 010"), 21, 10},
         {"hexadecimal capitals", avec(6, "clair 0XfF"), 21, 255},
         {"leading zeros of a decimal", avec(1, "relief 0000000001"), 0, 1},

@@ -97,7 +97,8 @@ bool versPal(const std::string& texte, const std::string& source, std::string& o
     std::string record(32, '\0');
     std::vector<bool> vu(sizeof kGroupes / sizeof kGroupes[0], false);
     std::string suite;
-    std::istringstream lignes(texte);
+    // A byte order mark, as some editors write at the start of a UTF-8 file, is no text.
+    std::istringstream lignes(texte.compare(0, 3, "\xEF\xBB\xBF") == 0 ? texte.substr(3) : texte);
     std::string ligne;
     int numero = 0;
     while (std::getline(lignes, ligne)) {

@@ -191,7 +191,8 @@ int analyser(const std::string& brute, int ligne, Etape* e, std::string* erreur)
 
 // The steps of a whole script; false with the line number and the message at the first error.
 bool analyserTout(const std::string& texte, std::vector<Etape>* etapes, std::string* erreur) {
-    std::istringstream flux(texte);
+    // A byte order mark, as some editors write at the start of a UTF-8 file, is no command.
+    std::istringstream flux(texte.compare(0, 3, "\xEF\xBB\xBF") == 0 ? texte.substr(3) : texte);
     std::string ligne;
     int numero = 0;
     while (std::getline(flux, ligne)) {
