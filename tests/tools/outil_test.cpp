@@ -2,8 +2,10 @@
 // text is not taken for text unless they are well-formed UTF-8; an output file is replaced whole
 // or left as it was.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -126,6 +128,47 @@ TEST(Outil, AnOutputReplacesTheFileItNames) {
     EXPECT_TRUE(S_ISCHR(s.st_mode));
     EXPECT_EQ(noms(),
               (std::vector<std::string>{"NOUVEAU.PG", "PRIVE.PAL", "lien.txt", "nul", "vrai.txt"}));
+}
+
+// Another user (nobody) writes an output it may write into a folder it may write, where the old
+// file has an owner or a group that user cannot give a new file: the file keeps them, and its
+// mode, instead of becoming that user's, readable by that user's group and no longer writable by
+// its owner. Needs root, to give files away and to become another user.
+TEST(Outil, AnOutputKeepsAnOwnerAndGroupThatTheWriterCannotGive) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's files";
+    constexpr uid_t kPersonne = 65534;
+    vektest::TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    struct Cas {
+        const char* nom;
+        uid_t proprietaire;
+        gid_t groupe;
+    } const cas[] = {
+        {"AUTRE.PG", 0, 0},        // another user's file
+        {"SIEN.PG", kPersonne, 0}, // its own file, in a group it is not in
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nom);
+        dir.write(k.nom, "ancien contenu");
+        ASSERT_EQ(chown(k.nom, k.proprietaire, k.groupe), 0);
+        ASSERT_EQ(chmod(k.nom, 0666), 0);
+        const pid_t fils = fork();
+        ASSERT_GE(fils, 0);
+        if (fils == 0) {
+            const bool ecrit = setgroups(0, nullptr) == 0 && setgid(kPersonne) == 0 &&
+                               setuid(kPersonne) == 0 && outil::ecrireTout(k.nom, "neuf");
+            _exit(ecrit ? 0 : 1);
+        }
+        int statut = 0;
+        ASSERT_EQ(waitpid(fils, &statut, 0), fils);
+        EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+        EXPECT_EQ(dir.read(k.nom), "neuf");
+        struct stat s {};
+        ASSERT_EQ(stat(k.nom, &s), 0);
+        EXPECT_EQ(s.st_uid, k.proprietaire);
+        EXPECT_EQ(s.st_gid, k.groupe);
+        EXPECT_EQ(s.st_mode & 07777, 0666u);
+    }
 }
 
 } // namespace

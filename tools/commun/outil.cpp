@@ -108,12 +108,18 @@ bool ecrireTout(const std::string& nom, std::string_view octets) {
     const int fd = mkstemp(temporaire.data());
     // A folder that takes no new file may still let its files be written: in place, as before.
     if (fd < 0) return existe ? enPlace() : false;
-    // The mode and owner of the file replaced, as far as this user may give them (set-id bits
-    // only with the owner); a new file gets the mode that creating it would give.
+    // The mode, owner and group of the file replaced; a new file gets the mode that creating it
+    // would give. A replacement this user cannot give the old owner and group would take them
+    // from the file (its owner locked out, another group let in): such a file is written in
+    // place, as before.
     mode_t mode = 0;
     if (existe) {
         mode = avant.st_mode & 07777;
-        if (fchown(fd, avant.st_uid, avant.st_gid) != 0) mode &= 0777;
+        if (fchown(fd, avant.st_uid, avant.st_gid) != 0) {
+            close(fd);
+            unlink(temporaire.c_str());
+            return enPlace();
+        }
     } else {
         const mode_t masque = umask(0);
         umask(masque);
