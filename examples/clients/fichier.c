@@ -99,14 +99,17 @@ int fichierLire(const char* chemin, Clients* clients, char* erreur, size_t room)
             break;
         }
         while (l > 0 && (ligne[l - 1] == '\n' || ligne[l - 1] == '\r')) ligne[--l] = '\0';
-        if (l == 0 || ligne[0] == '#') continue;
+        /* A byte order mark, as some editors write at the start of a UTF-8 file, is no text. */
+        char* texte = ligne;
+        if (numero == 1 && strncmp(ligne, "\xEF\xBB\xBF", 3) == 0) texte += 3;
+        if (texte[0] == '\0' || texte[0] == '#') continue;
         if (clients->nombre == CLIENTS_MAX) {
             snprintf(erreur, room, "%s, ligne %d : plus de %d clients", chemin, numero,
                      CLIENTS_MAX);
             resultat = -1;
             break;
         }
-        if (!ligneLue(ligne, &clients->c[clients->nombre])) {
+        if (!ligneLue(texte, &clients->c[clients->nombre])) {
             snprintf(erreur, room, "%s, ligne %d : client illisible", chemin, numero);
             resultat = -1;
             break;

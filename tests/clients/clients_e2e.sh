@@ -208,6 +208,16 @@ fichier_illisible)
     grep -q 'CLIENTS.DAT, ligne 5 : client illisible' erreurs.txt || { cat erreurs.txt; exit 1; }
     inchange
     ;;
+fichier_bom)
+    # A data file saved by an editor that writes a byte order mark first: read as the same file.
+    { printf '\xEF\xBB\xBF'; cat avant.dat; } > CLIENTS.DAT
+    cp CLIENTS.DAT avant.dat
+    printf 'touche DEL\ntouche _o\ntouche F10\n' > entrees.txt
+    lancer
+    grep -q "^# Fichier clients" CLIENTS.DAT || { echo "the header comment is gone"; exit 1; }
+    sed -i "1s/^\xEF\xBB\xBF//" avant.dat
+    attendu "/$bernard/d"
+    ;;
 fichier_lien)
     # The data file is a link to a file kept elsewhere: the save goes there, the link stays.
     mkdir ailleurs
