@@ -116,6 +116,12 @@ int fichierLire(const char* chemin, Clients* clients, char* erreur, size_t room)
         }
         clients->nombre++;
     }
+    /* A file that could not be read to its end (a folder, an I/O error) is not a shorter list:
+     * the next save would lose the clients after the error. */
+    if (resultat == 1 && ferror(f)) {
+        snprintf(erreur, room, "%s : %s", chemin, strerror(errno));
+        resultat = -1;
+    }
     fclose(f);
     return resultat;
 }

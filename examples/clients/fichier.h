@@ -27,7 +27,8 @@ typedef struct Clients {
 } Clients;
 
 /* Reads the file. Returns 1; 0 when the file does not exist (empty list); -1 on a line that
- * cannot be read, with a message naming the line in erreur. */
+ * cannot be read, with a message naming the line in erreur, or when the file cannot be read to
+ * its end (a folder, an I/O error). */
 int fichierLire(const char* chemin, Clients* clients, char* erreur, size_t room);
 
 /* Writes the file atomically: a temporary file beside it, flushed to the disk, then renamed over

@@ -207,6 +207,12 @@ fichier_illisible)
     [ "$rc" -eq 1 ] || { cat erreurs.txt; echo "exit code $rc, expected 1"; exit 1; }
     grep -q 'CLIENTS.DAT, ligne 5 : client illisible' erreurs.txt || { cat erreurs.txt; exit 1; }
     inchange
+    # A data file that cannot be read to its end (here a folder) is not an empty list.
+    mkdir DOSSIER.DAT
+    rc=0
+    VEK_ENTREES=entrees.txt "$programme" DOSSIER.DAT > sortie.txt 2> erreurs.txt || rc=$?
+    [ "$rc" -eq 1 ] || { cat erreurs.txt; echo "exit code $rc for a folder, expected 1"; exit 1; }
+    grep -q 'DOSSIER.DAT : Is a directory' erreurs.txt || { cat erreurs.txt; exit 1; }
     ;;
 fichier_bom)
     # A data file saved by an editor that writes a byte order mark first: read as the same file.
