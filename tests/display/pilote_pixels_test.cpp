@@ -193,6 +193,57 @@ TEST_F(PilotePixels, FillsLinesBitmapRowsAndTextMatchThePixelModel) {
     }
 }
 
+// While lines are held, only a line just right of the run, over its rows and in its colour (or
+// inverting as it does), joins it; any other line, and any other operation, comes after the run
+// is drawn, so that what is drawn over it stays on top and an inversion of the same pixels
+// undoes it.
+TEST_F(PilotePixels, HeldLinesJoinOnlyTheirRunAndOtherOperationsComeAfterIt) {
+    struct Trait {
+        char lettre; // 'l' a vertical line (colour, x, first and last row); 'r' a block
+        int c, x, y0, y1;
+    };
+    struct Cas {
+        const char* quoi;
+        std::vector<Trait> traits;
+    } const cas[] = {
+        {"a run in one colour", {{'l', 4, 10, 3, 20}, {'l', 4, 11, 3, 20}, {'l', 4, 12, 3, 20}}},
+        {"other first row", {{'l', 4, 10, 3, 20}, {'l', 4, 11, 5, 20}}},
+        {"other last row", {{'l', 4, 10, 3, 20}, {'l', 4, 11, 3, 18}}},
+        {"other colour", {{'l', 4, 10, 3, 20}, {'l', 9, 11, 3, 20}}},
+        {"a gap", {{'l', 4, 10, 3, 20}, {'l', 4, 12, 3, 20}}},
+        {"the column before", {{'l', 4, 10, 3, 20}, {'l', 4, 9, 3, 20}}},
+        {"the same column", {{'l', 4, 10, 3, 20}, {'l', 9, 10, 3, 20}}},
+        {"inverting runs", {{'l', -1, 10, 3, 20}, {'l', -1, 11, 3, 20}, {'l', -1, 11, 3, 20}}},
+        {"inverting after colour", {{'l', 4, 10, 3, 20}, {'l', -1, 11, 3, 20}}},
+        {"a block over the run", {{'l', 4, 10, 3, 20}, {'l', 4, 11, 3, 20}, {'r', 2, 1, 0, 40}}},
+        {"reversed rows", {{'l', 4, 10, 20, 3}, {'l', 4, 11, 3, 20}}},
+    };
+    charger("VGA");
+    AFFENREGISTRER(false);
+    plat::VideoMemory& m = plat::videoMemory();
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.quoi);
+        for (size_t i = 0; i < size_t(m.width) * m.height; ++i) m.pixels[i] = uint8_t(i % 13);
+        Modele modele(m);
+        plat::videoDriverHoldLines(true);
+        for (const Trait& t : k.traits) {
+            if (t.lettre == 'l') {
+                uint16_t w[5] = {uint16_t(t.c), uint16_t(t.x), uint16_t(t.y0), uint16_t(t.x),
+                                 uint16_t(t.y1)};
+                AFFAPPELER('l', w, 5);
+                modele.remplir(t.c, t.x, t.y0, t.x, t.y1);
+            } else { // the byte column t.x, rows t.y0 to t.y1
+                uint16_t w[5] = {uint16_t(t.c), uint16_t(t.y0), uint16_t(t.x),
+                                 uint16_t(t.y1 - t.y0 + 1), 1};
+                AFFAPPELER('r', w, 5);
+                modele.remplir(t.c, 8 * t.x, t.y0, 8 * t.x + 7, t.y1);
+            }
+        }
+        plat::videoDriverHoldLines(false);
+        EXPECT_TRUE(std::equal(modele.pixels().begin(), modele.pixels().end(), m.pixels));
+    }
+}
+
 // Lines held back and drawn when the holding ends are a change of their own: a display that
 // showed the screen while they were held (the window shows a long drawing once per interval)
 // learns from the count of changes that it must show it again.
