@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,44 +81,79 @@ std::string majuscules(std::string s) {
     return s;
 }
 
-// A followed source: compiled into a private folder that the drive letter V: stands for, from
-// where the viewer opens it like any screen file.
+// The viewer's private folder, which the drive letter V: stands for: the swap file lies there
+// (the folder of the screens may be one this user cannot write, or another viewer's), and so
+// does a followed source's compiled screen, from where the viewer opens it like any screen file.
+std::string gDossier;
+
+void nettoyerDossier() {
+    if (gDossier.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(gDossier, ec);
+}
+
+// The folder's files by name, for a signal that ends the viewer (Ctrl+C in its terminal): the
+// handler may only unlink and remove, then ends the program as the signal would have.
+char gFichiersSignal[2][PATH_MAX];
+char gDossierSignal[PATH_MAX];
+
+void finParSignal(int signal) {
+    for (const char* f : gFichiersSignal)
+        if (*f) unlink(f);
+    rmdir(gDossierSignal);
+    raise(signal); // the default action: the handler was set for one delivery
+}
+
+// Once the display has started (a window module may have taken these signals for itself).
+void nettoyerAuSignal() {
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction avant {};
+        if (sigaction(s, nullptr, &avant) != 0 || avant.sa_handler != SIG_DFL) continue;
+        struct sigaction a {};
+        a.sa_handler = finParSignal;
+        a.sa_flags = SA_RESETHAND;
+        sigemptyset(&a.sa_mask);
+        sigaction(s, &a, nullptr);
+    }
+}
+
+bool preparerDossier() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string modele = std::string(tmp && *tmp ? tmp : "/tmp") + "/vekvoirXXXXXX";
+    if (mkdtemp(modele.data()) == nullptr) {
+        std::fprintf(stderr, "vekvoir: cannot create a private folder in %s\n",
+                     tmp && *tmp ? tmp : "/tmp");
+        return false;
+    }
+    gDossier = modele;
+    std::snprintf(gDossierSignal, sizeof gDossierSignal, "%s", gDossier.c_str());
+    std::snprintf(gFichiersSignal[0], sizeof gFichiersSignal[0], "%s/MM.TMP", gDossier.c_str());
+    std::atexit(nettoyerDossier);
+    setenv("VEK_LECTEUR_V", gDossier.c_str(), 1);
+    return true;
+}
+
+// A followed source, compiled into the private folder.
 struct Suivi {
     std::string source;  // the source file as given
-    std::string dossier; // the private folder
     std::string nom;     // screen name: the source's name without extension, in capitals
     int veille = -1;     // file watch handle
     bool ouvert = false; // its window is open
 
-    std::string fichierPg() const { return dossier + "/" + nom + ".PG"; }
+    std::string fichierPg() const { return gDossier + "/" + nom + ".PG"; }
 };
 Suivi gSuivi;
 
-void nettoyerSuivi() {
-    if (gSuivi.dossier.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(gSuivi.dossier, ec);
-}
-
-bool preparerSuivi(const std::string& source) {
+void preparerSuivi(const std::string& source) {
     gSuivi.source = source;
     std::string nom = majuscules(std::filesystem::path(source).stem().string());
     bool sain = !nom.empty() && nom.size() <= 8;
     for (char c : nom) sain = sain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
     gSuivi.nom = sain ? nom : "SUIVI";
-    const char* tmp = std::getenv("TMPDIR");
-    std::string modele = std::string(tmp && *tmp ? tmp : "/tmp") + "/vekvoirXXXXXX";
-    if (mkdtemp(modele.data()) == nullptr) {
-        std::fprintf(stderr, "vekvoir: cannot create a folder for the compiled screen\n");
-        return false;
-    }
-    gSuivi.dossier = modele;
-    std::atexit(nettoyerSuivi);
-    setenv("VEK_LECTEUR_V", gSuivi.dossier.c_str(), 1);
+    std::snprintf(gFichiersSignal[1], sizeof gFichiersSignal[1], "%s", gSuivi.fichierPg().c_str());
     gSuivi.veille = plat::watchOpen(source.c_str());
     if (gSuivi.veille < 0)
         std::fprintf(stderr, "vekvoir: %s cannot be watched; it is shown once\n", source.c_str());
-    return true;
 }
 
 // Compiles the source into the private folder; false with the errors printed.
@@ -230,10 +267,12 @@ int main(int argc, char** argv) {
     const bool avecScript = sansFenetre && script != nullptr && *script != 0;
     if (avecScript) plat::scriptPending();
     plat::windowSetScale(echelle);
-    if (!suivre.empty() && !preparerSuivi(suivre)) return outil::kEchec;
+    if (!preparerDossier()) return outil::kEchec;
+    if (!suivre.empty()) preparerSuivi(suivre);
 
     if (!AFFINIT(pilote.c_str())) return outil::kEchec;
-    if (!MMINI(60000, 128, 0, 0, 0, 0, 0, "")) {
+    nettoyerAuSignal();
+    if (!MMINI(60000, 128, 0, 0, 0, 0, 0, "V:")) {
         AFFFIN();
         std::fprintf(stderr, "vekvoir: the memory manager cannot start\n");
         return outil::kEchec;

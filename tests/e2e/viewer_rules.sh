@@ -44,6 +44,12 @@ printf 'window col=478 row=480 width=30 height=6\nfield col=2 row=1 width=10 hei
 run 1 --suivre faute.txt -o faute.png
 grep -q "^faute.txt:2: field 'name'" err.txt || fail "the compile error does not name the line"
 run 2 --suivre fiche.txt AUTRE
+# The swap file lies in the viewer's own folder, not in the folder of the screens (which may be
+# one this user cannot write, or hold another viewer's): here a folder named MM.TMP stands in
+# its way.
+mkdir MM.TMP
+run 0 -o rien.png
+rmdir MM.TMP
 # A screen named with accents, in a folder named with accents.
 mkdir Écrans
 "$build/tools/vekpg/vekpg" compile fiche.txt Écrans/FICHÉ.PG
