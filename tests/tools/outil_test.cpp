@@ -3,6 +3,8 @@
 // or left as it was.
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -169,6 +171,34 @@ TEST(Outil, AnOutputKeepsAnOwnerAndGroupThatTheWriterCannotGive) {
         EXPECT_EQ(s.st_gid, k.groupe);
         EXPECT_EQ(s.st_mode & 07777, 0666u);
     }
+}
+
+// A file mounted over its name (a single file given to a container) cannot be replaced by a
+// rename: it is written in place, as before. Needs root and mount namespaces.
+TEST(Outil, AnOutputMountedOverItsNameIsWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a file";
+    vektest::TempDir dir;
+    dir.write("vrai.pg", "ancien contenu");
+    dir.write("ECRAN.PG", "cache par le montage");
+    const std::string vrai = dir.path() + "/vrai.pg", monte = dir.path() + "/ECRAN.PG";
+    const pid_t fils = fork();
+    ASSERT_GE(fils, 0);
+    if (fils == 0) {
+        // A mount namespace of its own, so that the mount leaves with the child.
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(vrai.c_str(), monte.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            _exit(2);
+        _exit(outil::ecrireTout(monte, "neuf") ? 0 : 1);
+    }
+    int statut = 0;
+    ASSERT_EQ(waitpid(fils, &statut, 0), fils);
+    ASSERT_TRUE(WIFEXITED(statut));
+    if (WEXITSTATUS(statut) == 2) GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(statut), 0);
+    EXPECT_EQ(dir.read("vrai.pg"), "neuf");
+    EXPECT_EQ(dir.read("ECRAN.PG"), "cache par le montage");
+    EXPECT_EQ(noms(), (std::vector<std::string>{"ECRAN.PG", "vrai.pg"}));
 }
 
 } // namespace

@@ -127,7 +127,13 @@ bool ecrireTout(const std::string& nom, std::string_view octets) {
     }
     bool ecrit = fchmod(fd, mode) == 0 && ecrireFd(fd, octets);
     ecrit = close(fd) == 0 && ecrit;
-    ecrit = ecrit && std::rename(temporaire.c_str(), cible.c_str()) == 0;
+    if (ecrit && std::rename(temporaire.c_str(), cible.c_str()) != 0) {
+        // A file mounted over its name (a single file given to a container) cannot be replaced:
+        // in place, as before.
+        const bool monte = errno == EBUSY || errno == EXDEV;
+        unlink(temporaire.c_str());
+        return existe && monte && enPlace();
+    }
     if (!ecrit) unlink(temporaire.c_str());
     return ecrit;
 }
