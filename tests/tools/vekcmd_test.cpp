@@ -4,6 +4,7 @@
 // input script's own errors and its running dry end the run with codes 4 and 3.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -104,6 +105,11 @@ TEST(Vekcmd, ErrorsEndWithTheirCodes) {
         EXPECT_EQ(r.code, k.code) << k.message << "\n" << r.erreurs;
         EXPECT_TRUE(contient(r.erreurs, k.message)) << r.erreurs;
     }
+    // A kernel named without a folder is the file of that name in the current folder.
+    ASSERT_EQ(symlink(kNoyau.c_str(), "noyau.so"), 0);
+    Resultat ici = vekcmd({"--noyau", "noyau.so"}, "XYZ\n");
+    EXPECT_EQ(ici.code, 0) << ici.erreurs;
+    EXPECT_TRUE(contient(ici.sortie, "> XYZ\n= 8\n")) << ici.sortie;
     // Results that cannot be written are not a success.
     if (!outiltest::disquePlein()) return;
     Resultat r = vekcmd({"--noyau", kNoyau, "s.txt"}, "", {}, "/dev/full");

@@ -96,6 +96,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--noyau") == 0) {
             if (i + 1 == argc) return outil::erreurUsage("vekcmd", "--noyau needs a file", kUsage);
             noyau = argv[++i];
+            // A file named without a folder is the one here, as for any file argument, not
+            // one that the loader's search would find elsewhere.
+            if (noyau.find('/') == std::string::npos && access(noyau.c_str(), F_OK) == 0)
+                noyau = "./" + noyau;
         } else if (argv[i][0] == '-' && argv[i][1] != 0) {
             return outil::erreurUsage("vekcmd", std::string("unknown option '") + argv[i] + "'",
                                       kUsage);
