@@ -224,6 +224,7 @@ TEST(Vekpg, AuthorMistakesAreWarnedAndStillCompile) {
         {"list col=1 row=8 width=5 height=3 name=\"L\"", "", "outside its window"},
         {"checkbox col=1 row=1 width=8 height=1 name=\"abonne\"", "name", "fold names to capitals"},
         {"zone col=1 row=1 width=8 height=1 name=\"A.B\"", "name", "'.' and ':' end a name"},
+        {"field col=1 row=1 width=8 height=1 name=\"ABCDEFGHIJKLMNOPQRSTUVWXYZ012\"", "", ""},
         {"field col=1 row=1 width=8 height=1 name=\"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123\"", "name",
          "name objects of at most 29"},
         {"choice col=1 row=1 width=8 height=1 name=\"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234\"", "name",
