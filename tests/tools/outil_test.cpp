@@ -132,44 +132,70 @@ TEST(Outil, AnOutputReplacesTheFileItNames) {
               (std::vector<std::string>{"NOUVEAU.PG", "PRIVE.PAL", "lien.txt", "nul", "vrai.txt"}));
 }
 
-// Another user (nobody) writes an output it may write into a folder it may write, where the old
-// file has an owner or a group that user cannot give a new file: the file keeps them, and its
-// mode, instead of becoming that user's, readable by that user's group and no longer writable by
-// its owner. Needs root, to give files away and to become another user.
-TEST(Outil, AnOutputKeepsAnOwnerAndGroupThatTheWriterCannotGive) {
+// A file with another name (a hard link) is written in place, so that both names keep showing
+// one file, with what was written.
+TEST(Outil, AnOutputWithAnotherNameIsWrittenInPlace) {
+    vektest::TempDir dir;
+    dir.write("ECRAN.PG", "ancien contenu");
+    ASSERT_EQ(link("ECRAN.PG", "AUTRE.PG"), 0);
+    ASSERT_TRUE(outil::ecrireTout("ECRAN.PG", "neuf"));
+    EXPECT_EQ(dir.read("ECRAN.PG"), "neuf");
+    EXPECT_EQ(dir.read("AUTRE.PG"), "neuf");
+    EXPECT_EQ(noms(), (std::vector<std::string>{"AUTRE.PG", "ECRAN.PG"}));
+}
+
+// Another user (nobody) writes an output. A file whose owner or group that user cannot give a new
+// file keeps them, and its mode, instead of becoming that user's, readable by that user's group
+// and no longer writable by its owner; a file it may not write is refused, not replaced; a folder
+// that takes no new file still has its files written. Needs root, to give files away and to
+// become another user.
+TEST(Outil, AnOutputWrittenByAnotherUserKeepsOwnerGroupAndMode) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's files";
     constexpr uid_t kPersonne = 65534;
     vektest::TempDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     struct Cas {
-        const char* nom;
+        const char* quoi;
+        mode_t dossier; // the folder's mode (root's folder)
         uid_t proprietaire;
         gid_t groupe;
+        mode_t mode;
+        bool ecrit;
     } const cas[] = {
-        {"AUTRE.PG", 0, 0},        // another user's file
-        {"SIEN.PG", kPersonne, 0}, // its own file, in a group it is not in
+        {"another user's file", 0777, 0, 0, 0666, true},
+        {"its own file, in a group it is not in", 0777, kPersonne, 0, 0666, true},
+        {"its own file, write-protected", 0777, kPersonne, kPersonne, 0444, false},
+        {"a folder that takes no new file", 0755, 0, 0, 0666, true},
     };
+    int n = 0;
     for (const Cas& k : cas) {
-        SCOPED_TRACE(k.nom);
-        dir.write(k.nom, "ancien contenu");
-        ASSERT_EQ(chown(k.nom, k.proprietaire, k.groupe), 0);
-        ASSERT_EQ(chmod(k.nom, 0666), 0);
+        SCOPED_TRACE(k.quoi);
+        const std::string dossier = "d" + std::to_string(n++), nom = dossier + "/ECRAN.PG";
+        ASSERT_EQ(mkdir(dossier.c_str(), k.dossier), 0);
+        ASSERT_EQ(chmod(dossier.c_str(), k.dossier), 0);
+        dir.write(nom, "ancien contenu");
+        ASSERT_EQ(chown(nom.c_str(), k.proprietaire, k.groupe), 0);
+        ASSERT_EQ(chmod(nom.c_str(), k.mode), 0);
         const pid_t fils = fork();
         ASSERT_GE(fils, 0);
         if (fils == 0) {
-            const bool ecrit = setgroups(0, nullptr) == 0 && setgid(kPersonne) == 0 &&
-                               setuid(kPersonne) == 0 && outil::ecrireTout(k.nom, "neuf");
-            _exit(ecrit ? 0 : 1);
+            if (setgroups(0, nullptr) != 0 || setgid(kPersonne) != 0 || setuid(kPersonne) != 0)
+                _exit(2);
+            _exit(outil::ecrireTout(nom, "neuf") ? 0 : 1);
         }
         int statut = 0;
         ASSERT_EQ(waitpid(fils, &statut, 0), fils);
-        EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
-        EXPECT_EQ(dir.read(k.nom), "neuf");
+        ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) != 2);
+        EXPECT_EQ(WEXITSTATUS(statut), k.ecrit ? 0 : 1);
+        EXPECT_EQ(dir.read(nom), k.ecrit ? "neuf" : "ancien contenu");
         struct stat s {};
-        ASSERT_EQ(stat(k.nom, &s), 0);
+        ASSERT_EQ(stat(nom.c_str(), &s), 0);
         EXPECT_EQ(s.st_uid, k.proprietaire);
         EXPECT_EQ(s.st_gid, k.groupe);
-        EXPECT_EQ(s.st_mode & 07777, 0666u);
+        EXPECT_EQ(s.st_mode & 07777, k.mode);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier),
+                                std::filesystem::directory_iterator()),
+                  1);
     }
 }
 
