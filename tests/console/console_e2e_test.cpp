@@ -103,7 +103,7 @@ class ConsoleDev : public ::testing::Test {
 TEST_F(ConsoleDev, AltZeroOpensTheConsoleAndEscapeGoesBackToTheDialog) {
     demarrer();
     const std::string image = sortie("console.png");
-    const std::string s = dialogue("touche !0\necran " + image + "\ntouche ESC\ntouche ESC\n");
+    const std::string s = dialogue("touche !0\necran \"" + image + "\"\ntouche ESC\ntouche ESC\n");
     EXPECT_EQ(s, "VAL ECHAP") << "the application's dialog went on after the console";
     EXPECT_TRUE(contient("Console du d\x82veloppeur"));
     EXPECT_STREQ(bloc.champ_courant, "NOM") << "with its previous current field";
@@ -116,7 +116,7 @@ TEST_F(ConsoleDev, ExecuteOpensAScreenUnderTheConsoleAndShowsTheResult) {
     const std::string image = sortie("console_executer.png");
     // Enter carries out MSG; F3 then hands MSG back: it still holds the command line.
     const std::string s =
-        dialogue("touche !0\ntexte OUV ECRAN2\ntouche RC\necran " + image + "\ntouche F3\n");
+        dialogue("touche !0\ntexte OUV ECRAN2\ntouche RC\necran \"" + image + "\"\ntouche F3\n");
     EXPECT_EQ(s, "OUV ECRAN2");
     EXPECT_EQ(ECRPILE().nombre, 3) << "ECRAN2 open over ECRAN1, the console closed again";
     EXPECT_TRUE(dessine("      0")) << "ERRVEK shows 0";
@@ -229,7 +229,8 @@ TEST_F(ConsoleDev, TheStateWindowShowsTheBlockAsTheConsoleFoundIt) {
     demarrer();
     const std::string image = sortie("console_etat.png");
     const std::string s =
-        dialogue("touche !0\ntouche F2\necran " + image + "\ntouche ESC\ntouche ESC\ntouche ESC\n");
+        dialogue("touche !0\ntouche F2\necran \"" + image +
+                 "\"\ntouche ESC\ntouche ESC\ntouche ESC\n");
     EXPECT_EQ(s, "VAL ECHAP");
     EXPECT_TRUE(dessine(champ("NOM", 30))) << "CHAMP_COURANT";
     EXPECT_TRUE(dessine(champ("Dupont", 80))) << "CONTENU_CHAMP";

@@ -423,7 +423,7 @@ TEST_F(Dialogue, ConsoleKeyOpensTheConsoleAndTheDialogGoesOn) {
     focaliser("NOM");
     const std::string console = std::string(VEK_TEST_SORTIE) + "/dialogue_console.png";
     // Alt+0 opens the developer console; Escape leaves it and the dialog goes on.
-    EXPECT_EQ(dialogue("touche !0\necran " + console + "\ntouche ESC\ntouche F1\n"), "TOU F1");
+    EXPECT_EQ(dialogue("touche !0\necran \"" + console + "\"\ntouche ESC\ntouche F1\n"), "TOU F1");
     EXPECT_EQ(sommet(), fiche);
     EXPECT_STREQ(bloc.champ_courant, "NOM");
 }
@@ -455,14 +455,14 @@ TEST_F(Dialogue, ScreenshotOfADialogInProgress) {
     focaliser("VILLE");
     const std::string fichier = std::string(VEK_TEST_SORTIE) + "/dialogue_en_cours.png";
     // The shot is taken while the dialog waits after the typed text, the OK button held down.
-    EXPECT_EQ(dialogue("texte Lyon\nappui " + dans(4, 3) + "\necran " + fichier + "\nrelache " +
+    EXPECT_EQ(dialogue("texte Lyon\nappui " + dans(4, 3) + "\necran \"" + fichier + "\"\nrelache " +
                        dans(4, 3) + "\n"),
               "VAL OK");
     // A press on a list row dragged to the next row: the inverted row follows the pointer and
     // the release gives the row under it.
     const std::string liste = std::string(VEK_TEST_SORTIE) + "/dialogue_liste.png";
-    EXPECT_EQ(dialogue("appui " + dans(22, 5) + "\nsouris " + dans(22, 6) + "\necran " + liste +
-                       "\nrelache " + dans(22, 6) + "\n"),
+    EXPECT_EQ(dialogue("appui " + dans(22, 5) + "\nsouris " + dans(22, 6) + "\necran \"" + liste +
+                       "\"\nrelache " + dans(22, 6) + "\n"),
               "VAL L.");
     EXPECT_EQ(bloc.io_indice, 3);
 }

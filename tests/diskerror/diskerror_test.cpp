@@ -226,7 +226,7 @@ TEST_F(DiskErrorTest, RetryAfterAWriteProtectedFloppyIsFreedCompletesTheWrite) {
     std::filesystem::remove(image);
     // The user looks at the box, frees the floppy's protection (the fault strikes once) and
     // answers R.
-    plat::scriptLoadText("ecran " + image + "\ntouche _r\n");
+    plat::scriptLoadText("ecran \"" + image + "\"\ntouche _r\n");
 
     const int16_t f = FICOUVRIR("A:\\NOTES.TXT", 1, 1, 1);
     ASSERT_GE(f, 0);
@@ -253,7 +253,7 @@ TEST_F(DiskErrorTest, BoxReadsOnEveryDriver) {
         const std::string image =
             std::string(VEK_TEST_SORTIE) + "/erreur-disque-" + pilote + ".png";
         std::filesystem::remove(image);
-        plat::scriptLoadText("ecran " + image + "\ntouche _r\n");
+        plat::scriptLoadText("ecran \"" + image + "\"\ntouche _r\n");
         ASSERT_EQ(ERRDISQUE(0x3E, 0, 0x02), 1);
         plat::scriptReset();
 

@@ -73,7 +73,7 @@ TEST_F(GlisserPendantErreur, BoxDuringTheDragsRepaintThenRetryAndTheDialogsRepai
         });
     const std::string image = std::string(VEK_TEST_SORTIE) + "/glisser-erreur-disque.png";
     std::filesystem::remove(image);
-    plat::scriptLoadText("ecran " + image + "\ntouche _r\n");
+    plat::scriptLoadText("ecran \"" + image + "\"\ntouche _r\n");
     EVTATTENTE(true);
     plat::faultInject(1, plat::FaultKind::IoError, true);
     const int16_t resultat = ECRTIRER();

@@ -3,6 +3,7 @@
 // and the right button's press and release reach the event queue.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 namespace {
 
 TEST(ScriptLignes, EachMalformedLineHasItsMessage) {
+    const char* const kEcran =
+        "\"ecran\" attend un nom de fichier PNG (entre guillemets s'il contient des blancs)";
     struct Cas {
         const char* ligne;
         const char* message;
@@ -46,8 +49,11 @@ TEST(ScriptLignes, EachMalformedLineHasItsMessage) {
         {"wait x", "\"attendre\" attend un nombre de tops"},
         {"attendre 1573041", "\"attendre\" attend un nombre de tops"}, // past a day of ticks
         {"attendre 99999999999999999999", "\"attendre\" attend un nombre de tops"},
-        {"ecran", "\"ecran\" attend un nom de fichier PNG"},
-        {"screenshot a.png b.png", "\"ecran\" attend un nom de fichier PNG"},
+        {"ecran", kEcran},
+        {"screenshot a.png b.png", kEcran},
+        {"ecran \"a.png", kEcran},
+        {"ecran \"a.png\" b", kEcran},
+        {"ecran \"\"", kEcran},
         {"danse 1 2", "commande inconnue: danse"},
         {"Touche RC", "commande inconnue: Touche"},
     };
@@ -77,6 +83,7 @@ TEST(ScriptLignes, AcceptedSpellings) {
         "wait 0",
         "attendre 1573040",
         "screenshot capture.png",
+        "ecran \"mes captures/écran 1.png\"  ", // a name with blanks, in double quotes
         "   # indented comment",
         "\xEF\xBB\xBFtouche RC", // a byte order mark before the first line
     };
@@ -142,6 +149,14 @@ TEST_F(ScriptEtapes, ThePointerStaysOnTheScreenOfTheGraphicsMode) {
     }
     plat::videoReset();
     EXPECT_EQ(positions, (std::vector<std::pair<int, int>>{{319, 100}, {100, 199}, {319, 199}}));
+}
+
+// A name in double quotes keeps its blanks ("Mes images/..."), and is written as named.
+TEST_F(ScriptEtapes, AScreenshotNamedInQuotesMayHoldBlanks) {
+    vektest::TempDir dossier;
+    plat::scriptLoadText("ecran \"mes captures.png\"\ntouche ESC\n", "essai.txt");
+    EXPECT_EQ(plat::keyWait(), 0x011B);
+    EXPECT_TRUE(std::filesystem::exists("mes captures.png"));
 }
 
 TEST_F(ScriptEtapes, AScreenshotThatCannotBeWrittenIsSaidAndTheScriptGoesOn) {

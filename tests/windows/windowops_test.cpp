@@ -468,8 +468,8 @@ TEST_F(WindowOpsTest, WindowDraggedByItsTitleWithAnInputScript) {
     const std::string avant = std::string(VEK_TEST_SORTIE) + "/glisser-avant.png";
     const std::string apres = std::string(VEK_TEST_SORTIE) + "/glisser-apres.png";
     // The title row is pixel row 64-79; the press at column 10, then moves to column 30, row 10.
-    plat::scriptLoadText("ecran " + avant + "\nappui 84 72\nsouris 124 104\nsouris 244 168\n"
-                         "relache 244 168\necran " + apres + "\nattendre 1\n");
+    plat::scriptLoadText("ecran \"" + avant + "\"\nappui 84 72\nsouris 124 104\nsouris 244 168\n"
+                         "relache 244 168\necran \"" + apres + "\"\nattendre 1\n");
     EVTATTENTE(true);
     int16_t code = kEvtRien;
     while (code != kEvtAppui) code = EVTLIRE();

@@ -180,9 +180,19 @@ int analyser(const std::string& brute, int ligne, Etape* e, std::string* erreur)
         e->sorte = Sorte::Attendre;
         e->tops = static_cast<uint32_t>(n);
     } else if (commande == "ecran" || commande == "screenshot") {
-        if (m.size() != 2) return echec(erreur, "\"ecran\" attend un nom de fichier PNG");
+        // One word, or a name in double quotes, which may hold blanks ("Mes images/un.png").
+        const size_t d = reste.find_first_not_of(" \t");
+        const size_t f =
+            d == std::string::npos || reste[d] != '"' ? std::string::npos : reste.find('"', d + 1);
+        if (f != std::string::npos && f > d + 1 &&
+            reste.find_first_not_of(" \t", f + 1) == std::string::npos)
+            e->chemin = reste.substr(d + 1, f - d - 1);
+        else if (m.size() == 2 && m[1][0] != '"')
+            e->chemin = m[1];
+        else
+            return echec(erreur, "\"ecran\" attend un nom de fichier PNG (entre guillemets s'il "
+                                 "contient des blancs)");
         e->sorte = Sorte::Ecran;
-        e->chemin = m[1];
     } else {
         return echec(erreur, "commande inconnue: " + commande);
     }
