@@ -115,7 +115,9 @@ touche ESC
 touche ESC
 touche F10
 SCRIPT
-    lancer env LD_PRELOAD="$panne" PANNE_FICHIER='CLIENTS.$$$'
+    # The loader splits LD_PRELOAD at blanks: the library is named from the work folder.
+    cp "$panne" panne.so
+    lancer env LD_PRELOAD="$work/panne.so" PANNE_FICHIER='CLIENTS.$$$'
     inchange
     sans_temporaire
     n=$(grep -c 'No space left on device' erreurs.txt || true)

@@ -469,7 +469,8 @@ int lancer(const std::string& commande) {
 
 TEST(VekpgOutil, CompilesAndDecompilesThroughFilesAndStreams) {
     vektest::TempDir dir;
-    const std::string outil = VEKPG_OUTIL;
+    // Quoted for the shell: the path of the build may hold blanks.
+    const std::string outil = "'" + std::string(VEKPG_OUTIL) + "'";
     dir.write("a.txt", "window col=0 row=0 width=9 height=3 title_flag=1 title=\"Écran\"\n");
     ASSERT_EQ(lancer(outil + " compile a.txt A.PG"), 0);
     ASSERT_EQ(lancer(outil + " decompile A.PG - > b.txt"), 0);
