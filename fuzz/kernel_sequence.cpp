@@ -79,9 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string ligne(texte.substr(0, fin));
         texte.remove_prefix(fin == std::string_view::npos ? texte.size() : fin + 1);
         std::string erreur;
+        // A malformed script would end the program. A line is checked within the script so far,
+        // since alone it may pass where it does not (a byte order mark counts only at the start).
         if (!ligne.empty() && ligne[0] == '>')
             commandes.push_back(ligne.substr(1));
-        else if (plat::scriptCheck(ligne, &erreur)) // a malformed line would end the program
+        else if (plat::scriptCheck(script + ligne, &erreur))
             script += ligne + "\n";
     }
     if (commandes.size() > 40) return 0;
