@@ -30,7 +30,9 @@ TEST(Vekcmd, ScriptLinesReachTheKernelAndTheBlockIsShown) {
     // Both files begin with a byte order mark, as some editors write them.
     dir.write("touches.txt", "\xEF\xBB\xBFtouche ESC\n");
     // CRLF ends, a comment, a data text; the dialog ends on the scripted Escape.
-    const std::string script = "\xEF\xBB\xBF# essai\r\nOUV VEKVOIR\r\nREM NOM | Dupont\nDIA\n";
+    // A line ending with " |" has an empty data text (its last blank taken off by an editor).
+    const std::string script =
+        "\xEF\xBB\xBF# essai\r\nOUV VEKVOIR\r\nREM NOM |\nREM NOM | Dupont\nDIA\n";
     for (bool fichier : {false, true}) {
         dir.write("script.txt", script);
         Resultat r = vekcmd({"--noyau", kNoyau, fichier ? "script.txt" : "-"},
@@ -39,6 +41,7 @@ TEST(Vekcmd, ScriptLinesReachTheKernelAndTheBlockIsShown) {
         EXPECT_FALSE(contient(r.sortie, "essai"));
         EXPECT_TRUE(contient(r.sortie, "> OUV VEKVOIR\n= 0\n  champ_courant = \"NOM\"\n"))
             << r.sortie;
+        EXPECT_TRUE(contient(r.sortie, "> REM NOM |\n= 0\n")) << r.sortie;
         EXPECT_TRUE(contient(r.sortie, "> REM NOM | Dupont\n= 0\n")) << r.sortie;
         EXPECT_TRUE(contient(r.sortie, "contenu_champ = \"DUPONT\"")) << r.sortie;
         EXPECT_TRUE(contient(r.sortie, "commande_sortie = \"VAL ANNULER\"")) << r.sortie;

@@ -153,6 +153,9 @@ int main(int argc, char** argv) {
         if (size_t barre = ligne.find(" | "); barre != std::string::npos) {
             commande = ligne.substr(0, barre);
             donnees = ligne.substr(barre + 3);
+        } else if (ligne.size() >= 2 && ligne.compare(ligne.size() - 2, 2, " |") == 0) {
+            // An empty data text whose blank an editor took off the end of the line.
+            commande = ligne.substr(0, ligne.size() - 2);
         }
         std::string cmd850 = plat::utf8ToCp850(commande);
         // The data text, in a buffer larger than the 81 bytes that "LEC" may write into it.
