@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #define CHAMPS 12
@@ -192,13 +193,20 @@ int fichierEcrire(const char* chemin, const Clients* clients) {
     memcpy(temporaire, chemin, base);
     memcpy(temporaire + base, ".$$$", 5);
 
+    /* The new file keeps the permissions of the one it replaces, so that a private data file
+     * stays private; it is made readable by no one else until then. A first file takes the usual
+     * permissions, less the user's mask. */
+    struct stat ancien;
+    const int remplace = stat(chemin, &ancien) == 0;
+    const mode_t creation = remplace ? 0600 : 0644;
     /* A temporary file left by an interrupted save is ours: remove it (the link, never what a
      * link would point to). */
-    int fd = open(temporaire, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = open(temporaire, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation);
     if (fd < 0 && errno == EEXIST && unlink(temporaire) == 0)
-        fd = open(temporaire, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        fd = open(temporaire, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, creation);
     if (fd < 0) return errno;
     int e = ecrireClients(fd, clients);
+    if (e == 0 && remplace && fchmod(fd, ancien.st_mode & 07777) != 0) e = errno;
     if (e == 0 && fsync(fd) != 0) e = errno;
     if (close(fd) != 0 && e == 0) e = errno;
     if (e == 0 && rename(temporaire, chemin) != 0) e = errno;

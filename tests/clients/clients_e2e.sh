@@ -241,6 +241,18 @@ SCRIPT
     attendu "/$bernard/d"
     [ ! -e 'ailleurs/CLIENTS.$$$' ] || { echo "temporary file left behind"; exit 1; }
     ;;
+fichier_prive)
+    # A data file that only its owner may read stays so after a save; a shared one stays shared.
+    printf 'touche DEL\ntouche _o\ntouche F10\n' > entrees.txt
+    for mode in 600 664; do
+        cp avant.dat CLIENTS.DAT
+        chmod "$mode" CLIENTS.DAT
+        lancer
+        attendu "/$bernard/d"
+        [ "$(stat -c %a CLIENTS.DAT)" = "$mode" ] ||
+            { echo "mode $(stat -c %a CLIENTS.DAT) after the save, was $mode"; exit 1; }
+    done
+    ;;
 dossier_accentue)
     # The program and its screens in a folder whose name has accents (a French user's home): it
     # starts, and finds its settings and its help screen there.
