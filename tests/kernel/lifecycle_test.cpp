@@ -117,9 +117,11 @@ TEST_F(Demarrage, WithoutAnyFileTheDefaultsReachTheMm) {
     EXPECT_EQ(mm.debutClasse[1], 30);
     EXPECT_EQ(mm.debutClasse[2], 130);
     EXPECT_EQ(mm.debutClasse[3], 230);
-    // All free memory but 30 Kbytes went to RAM pages.
+    // All free memory but 30 Kbytes went to RAM pages: whole pages, whose block takes its own
+    // 16-byte header from what is left (so the rest may be 16 bytes short of 30 Kbytes, as
+    // happens for some sizes of the driver file before it).
     ASSERT_GT(mm.pagesRam, 0);
-    EXPECT_GE(DOSPLUSGRANDBLOC(), 30u * 1024);
+    EXPECT_GE(DOSPLUSGRANDBLOC(), 30u * 1024 - 16);
     EXPECT_LT(DOSPLUSGRANDBLOC(), 31u * 1024);
     EXPECT_EQ(affEtat.charge, 1);
     EXPECT_GT(ECRPILE().objet, 0) << "the window stack with its desktop";
