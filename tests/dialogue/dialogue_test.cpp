@@ -253,7 +253,9 @@ TEST_F(Dialogue, PointerAndCaretShownDuringStepsAfterARestart) {
         ASSERT_EQ(ouvrir("FICHE", kFiche), 0);
         script("");
         for (const char* suite : {"touche F1\n", "", "touche F2\n"}) {
-            if (suite[0] != '\0') EXPECT_NE(dialogue(suite), "");
+            if (suite[0] != '\0') {
+                EXPECT_NE(dialogue(suite), "");
+            }
             EXPECT_EQ(cmd("SUR"), 0);
             EXPECT_STREQ(bloc.commande_sortie, "");
             EXPECT_EQ(CURSEURSIMBRICATION(), 0) << "after " << suite;
