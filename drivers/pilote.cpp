@@ -200,24 +200,22 @@ bool gRetenir = false; // vertical lines are held back
 void vider() {
     Colonnes& run = gColonnes;
     if (run.n == 0) return;
-    uint8_t* p = &gMemoire->pixels[size_t(run.y0) * kG.largeur + run.x];
-    const int lignes = run.y1 - run.y0 + 1;
-    if (run.n == 1) {
+    if (run.n > 1) {
+        remplir(run.c, run.x, run.y0, run.x + run.n - 1, run.y1);
+    } else {
         // A tall line needs more cache lines than the first-level cache holds at that stride:
         // lines drawn one after the other go alternately down and up, so that each one starts on
         // the rows the one before left in the cache.
         static bool montante = false;
         montante = !montante;
+        uint8_t* p = &gMemoire->pixels[size_t(run.y0) * kG.largeur + run.x];
+        const int lignes = run.y1 - run.y0 + 1;
         if (run.c == -1) {
             colonne(p, lignes, montante, [](uint8_t& q) { q ^= 15; });
         } else {
             const uint8_t v = couleur(run.c);
             colonne(p, lignes, montante, [v](uint8_t& q) { q = v; });
         }
-    } else if (run.c == -1) {
-        inverserOctets(p, kG.largeur, lignes, size_t(run.n));
-    } else {
-        remplirOctets(p, kG.largeur, lignes, couleur(run.c), size_t(run.n));
     }
     run.n = 0;
 }
