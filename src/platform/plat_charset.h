@@ -17,5 +17,10 @@ std::string cp850ToUtf8(std::string_view cp850);
 char32_t utf8Next(std::string_view s, size_t* position);
 // Characters with no code page 850 form become '?'.
 std::string utf8ToCp850(std::string_view utf8);
+// The text without the byte order mark that some editors write at the start of a UTF-8 file,
+// which is no part of what the file says.
+inline std::string_view withoutByteOrderMark(std::string_view texte) {
+    return texte.substr(0, 3) == "\xEF\xBB\xBF" ? texte.substr(3) : texte;
+}
 
 } // namespace plat

@@ -144,8 +144,7 @@ int main(int argc, char** argv) {
     int numero = 0;
     while (lireLigne(entrees, ligne, tropLongue)) {
         ++numero;
-        // A byte order mark, as some editors write at the start of a UTF-8 file, is no command.
-        if (numero == 1 && ligne.compare(0, 3, "\xEF\xBB\xBF") == 0) ligne.erase(0, 3);
+        if (numero == 1) ligne = std::string(plat::withoutByteOrderMark(ligne));
         if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
         if (!ligne.empty() && ligne[0] == '#') continue;
         std::string commande = ligne;

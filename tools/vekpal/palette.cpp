@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "outil.h"
+#include "platform/plat_charset.h"
 
 namespace vekpal {
 namespace {
@@ -97,8 +98,7 @@ bool versPal(const std::string& texte, const std::string& source, std::string& o
     std::string record(32, '\0');
     std::vector<bool> vu(sizeof kGroupes / sizeof kGroupes[0], false);
     std::string suite;
-    // A byte order mark, as some editors write at the start of a UTF-8 file, is no text.
-    std::istringstream lignes(texte.compare(0, 3, "\xEF\xBB\xBF") == 0 ? texte.substr(3) : texte);
+    std::istringstream lignes{std::string(plat::withoutByteOrderMark(texte))};
     std::string ligne;
     int numero = 0;
     while (std::getline(lignes, ligne)) {

@@ -891,7 +891,7 @@ int binaryLine(std::string_view source) {
 
 CompileResult compile(std::string_view source) {
     CompileResult result;
-    if (source.substr(0, 3) == "\xEF\xBB\xBF") source.remove_prefix(3); // byte order mark
+    source = plat::withoutByteOrderMark(source);
     if (const int line = binaryLine(source); line > 0) {
         result.errors.push_back({line, "",
                                  "not a text but a binary file (a compiled screen? decompile "

@@ -14,6 +14,7 @@
 
 #include "platform/input_keys.h"
 #include "platform/plat_backend.h"
+#include "platform/plat_charset.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_keyboard.h"
 #include "platform/plat_mouse.h"
@@ -201,8 +202,7 @@ int analyser(const std::string& brute, int ligne, Etape* e, std::string* erreur)
 
 // The steps of a whole script; false with the line number and the message at the first error.
 bool analyserTout(const std::string& texte, std::vector<Etape>* etapes, std::string* erreur) {
-    // A byte order mark, as some editors write at the start of a UTF-8 file, is no command.
-    std::istringstream flux(texte.compare(0, 3, "\xEF\xBB\xBF") == 0 ? texte.substr(3) : texte);
+    std::istringstream flux{std::string(withoutByteOrderMark(texte))};
     std::string ligne;
     int numero = 0;
     while (std::getline(flux, ligne)) {
