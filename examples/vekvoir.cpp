@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
 
     if (!AFFINIT(pilote.c_str())) return outil::kEchec;
     nettoyerAuSignal();
-    if (!MMINI(60000, 128, 0, 0, 0, 0, 0, "V:")) {
+    if (!MMINI(int16_t(60000), 128, 0, 0, 0, 0, 0, "V:")) { // 60000, taken as unsigned
         AFFFIN();
         std::fprintf(stderr, "vekvoir: the memory manager cannot start\n");
         return outil::kEchec;
